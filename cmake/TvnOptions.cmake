@@ -1,0 +1,21 @@
+# Compiler settings shared by every target of the project.
+
+add_library(tvn_options INTERFACE)
+target_compile_options(tvn_options INTERFACE
+  -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor -Wcast-align
+  -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+target_include_directories(tvn_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+if(WIN32)
+  # The product loads into hosts that ship no MinGW runtime: link it statically.
+  target_compile_definitions(tvn_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE
+                                                   _WIN32_WINNT=0x0601)
+  target_link_options(tvn_options INTERFACE -static -static-libgcc -static-libstdc++)
+endif()
+
+if(TVN_SANITIZE)
+  list(JOIN TVN_SANITIZE "," _tvn_sanitizers)
+  target_compile_options(tvn_options INTERFACE -fsanitize=${_tvn_sanitizers} -fno-omit-frame-pointer
+                                               -fno-sanitize-recover=all)
+  target_link_options(tvn_options INTERFACE -fsanitize=${_tvn_sanitizers})
+endif()

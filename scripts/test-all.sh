@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The project's test command: installs what is missing, configures and builds every preset,
+# runs every test natively, under the sanitizers and under Wine, and ends with one summary line.
+# A second run rebuilds only what changed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh || { echo "installing the build dependencies failed"; exit 1; }
+
+presets=(${TVN_PRESETS:-linux linux-asan linux-tsan linux-release windows})
+jobs=$(nproc)
+passed=0
+failed=0
+broken=()
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+
+for preset in "${presets[@]}"; do
+  echo "=== $preset: configure and build"
+  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; } \
+      > "/tmp/tvn-build-$preset.log" 2>&1; then
+    tail -n 60 "/tmp/tvn-build-$preset.log"
+    echo "=== $preset: build FAILED"
+    broken+=("$preset")
+    continue
+  fi
+
+  [ "$preset" = windows ] && scripts/wine-session.sh start
+  echo "=== $preset: test"
+  ctest --preset "$preset" -j "$([ "$preset" = windows ] && echo 2 || echo "$jobs")" \
+      2>&1 | tee "/tmp/tvn-test-$preset.log" | grep -E '(Failed|\*\*\*|tests passed)'
+  [ "$preset" = windows ] && scripts/wine-session.sh stop
+
+  summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "/tmp/tvn-test-$preset.log" | tail -n 1)
+  if [ -z "$summary" ]; then
+    echo "=== $preset: no test summary"
+    broken+=("$preset")
+    continue
+  fi
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+  bad=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+done
+
+[ ${#broken[@]} -eq 0 ] || echo "presets that did not build or test: ${broken[*]}"
+echo "total: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ ${#broken[@]} -eq 0 ]
