@@ -14,10 +14,11 @@ std::optional<int> RunChildIfRequested(int argc, char** argv);
 
 namespace {
 
-void IsolateProcess() {
+// Returns the scratch folder this process created, empty when it inherited its parent's.
+std::filesystem::path IsolateProcess() {
     using tvn::platform::GetEnvironment;
     using tvn::platform::SetEnvironment;
-    if (GetEnvironment("TVN_TEST_ISOLATED")) return;  // a child keeps its parent's
+    if (GetEnvironment("TVN_TEST_ISOLATED")) return {};  // a child keeps its parent's
     const std::string id = std::to_string(tvn::platform::CurrentProcessId());
     const auto scratch = std::filesystem::temp_directory_path() / ("tvn-test-" + id);
     std::filesystem::create_directories(scratch);
@@ -25,13 +26,19 @@ void IsolateProcess() {
     SetEnvironment("TVN_REGISTRY", (scratch / "registry.reg").string());
     SetEnvironment("TVN_OBJECT_NAMESPACE", "tvn-test-" + id + "-");
     SetEnvironment("TVN_TEST_ISOLATED", "1");
+    return scratch;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    IsolateProcess();
+    const auto scratch = IsolateProcess();
     if (const auto code = tvn::test::RunChildIfRequested(argc, argv)) return *code;
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+    return result;
 }
