@@ -1,0 +1,168 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "advanced/advance_settings_struct.h"
+#include "buffers/triple_list.h"
+#include "camera/camera_index.h"
+#include "io/input_support.h"
+#include "io/io_module.h"
+#include "platform/event.h"
+#include "platform/thread.h"
+#include "sdk/jai_factory.h"
+#include "settings/adjustment.h"
+#include "settings/adjustment_support.h"
+#include "settings/mode_settings.h"
+#include "settings/settings_struct.h"
+
+class CameraDirectory;
+
+// The camera driver object, one per grabber object. It joins every card-side class into one
+// object, so that each host interface implementation holds a pointer to its own base while all
+// of them act on one camera, one set of image buffers and one set of cached settings. The
+// constructor chooses and opens a camera (and throws a message text when none can be opened);
+// the destructor gives it back. Each operation is defined in the folder of its subsystem.
+class CJAICard : public CTripleList,
+                 public CAdjustmentSupport,
+                 public CPacketSizeAdjustment<AdjustmentValue>,
+                 public CPacketIntervalAdjustment<AdjustmentValue>,
+                 public CExposureAdjustment<AdjustmentValue>,
+                 public CExposureTopAdjustment<AdjustmentValue>,
+                 public CSettingsStruct,
+                 public CImageFormatSetting,
+                 public CFramerateMode,
+                 public CExposureMode,
+                 public CShutterMode,
+                 public CShutterPresetMode,
+                 public CSmearlessMode,
+                 public CAccumulationMode,
+                 public CAdvanceSettingsStruct,
+                 public CCameraIndex,
+                 public CIOModule,
+                 public CInputSupport {
+public:
+    static constexpr size_t kCameraIdSize = 512;
+
+    // registry_path: the host's registry path below HKEY_CURRENT_USER, ending in a backslash.
+    explicit CJAICard(std::u16string registry_path);
+    ~CJAICard() override;
+    CJAICard(const CJAICard&) = delete;
+    CJAICard& operator=(const CJAICard&) = delete;
+
+    // Frame buffers (buffers/).
+    void AllocateBuffers(int32_t count) override;
+    void ReallocateBuffers() override;
+    bool QueueNextBuffer() override;
+
+    // Acquisition (camera/acquisition_stream.cpp).
+    void StartGrab() override;
+    void StopGrab() override;
+
+    // Image geometry (settings/).
+    virtual void GetROI(int32_t* width, int32_t* height, int32_t* offset_x, int32_t* offset_y);
+    virtual void SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t offset_y);
+    virtual int32_t GetBitsPerPixel();
+    virtual int32_t GetBitDepth();
+    virtual int32_t GetImageFormat();
+    // Recomputes and stores the image byte size: width x height x bits per pixel / 8.
+    int32_t GetImageSize();
+
+    // Fixed adjustments (settings/).
+    AdjustmentValue GetPacketSize() override;
+    void SetPacketSize(AdjustmentValue value) override;
+    AdjustmentValue GetPacketInterval() override;
+    void SetPacketInterval(AdjustmentValue value) override;
+    AdjustmentValue GetExposure() override;
+    void SetExposure(AdjustmentValue value) override;
+    AdjustmentValue GetExposureTop() override;
+    void SetExposureTop(AdjustmentValue value) override;
+
+    // Settings lists (settings/).
+    void RebuildSettings() override;
+    int32_t GetImageFormatSetting() override;
+    void SetImageFormatSetting(int32_t position) override;
+    int32_t GetFramerateMode() override;
+    void SetFramerateMode(int32_t position) override;
+    int32_t GetExposureMode() override;
+    void SetExposureMode(int32_t position) override;
+    int32_t GetShutterMode() override;
+    void SetShutterMode(int32_t position) override;
+    int32_t GetShutterPresetMode() override;
+    void SetShutterPresetMode(int32_t position) override;
+    int32_t GetSmearlessMode() override;
+    void SetSmearlessMode(int32_t position) override;
+    int32_t GetAccumulationMode() override;
+    void SetAccumulationMode(int32_t position) override;
+
+    // Camera selection list (camera/).
+    int32_t GetCameraIndex() override;
+    void SetCameraIndex(int32_t position) override;
+
+    // Advanced settings (advanced/).
+    int32_t GetAdvanceSettingsIntegerValue(int32_t group, int32_t feature) override;
+    void SetAdvanceSettingsIntegerValue(int32_t group, int32_t feature, int32_t value) override;
+    double GetAdvanceSettingsDoubleValue(int32_t group, int32_t feature) override;
+    void SetAdvanceSettingsDoubleValue(int32_t group, int32_t feature, double value) override;
+    int32_t GetAdvanceSettingsEnumValue(int32_t group, int32_t feature) override;
+    void SetAdvanceSettingsEnumValue(int32_t group, int32_t feature, int32_t index) override;
+    bool GetAdvanceSettingsBoolValue(int32_t group, int32_t feature) override;
+    void SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool value) override;
+    void ExecuteAdvanceSettingsCommand(int32_t group, int32_t feature) override;
+    bool IsAdvanceSettingsWritable(int32_t group, int32_t feature) override;
+    // The feature tree walk run when a camera is opened.
+    void BuildExtraFeatureList();
+
+    // Input lines (io/).
+    int32_t GetInputLevel(uint32_t source, uint32_t line) override;
+
+    // Persistent settings (camera/).
+    bool ReadLastCamera(char* mac, size_t size);
+    void SaveLastCamera(const char* mac);
+    void LoadCameraSettings();
+
+    // The opened camera and its stream, for the subsystems and white-box tests.
+    J_CameraHandle camera_handle() const { return camera_handle_; }
+    J_StreamHandle data_stream_handle() const { return data_stream_handle_; }
+    const char* camera_id() const { return camera_id_; }
+    int64_t pixel_format() const { return pixel_format_; }
+    const std::vector<std::string>& extra_features() const { return extra_features_; }
+    const std::map<std::string, std::unique_ptr<std::list<std::string>>>& added_features() const {
+        return added_features_;
+    }
+
+private:
+    friend class CameraDirectory;
+
+    // The stream (camera/acquisition_stream.cpp).
+    bool CreateStream(uint32_t stream_index, uint32_t buffer_size);
+    bool TerminateStream();
+    bool AnnounceBuffers(uint32_t buffer_size);
+    bool RevokeBuffers();
+    void StreamImageThread();
+
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t offset_x_ = 0;
+    int32_t offset_y_ = 0;
+    int32_t image_byte_size_ = 0;
+    int32_t max_width_ = 0;
+    int32_t max_height_ = 0;
+    int32_t settings_loading_ = 0;
+    J_CameraHandle camera_handle_ = nullptr;
+    char camera_id_[kCameraIdSize] = {};
+    J_StreamHandle data_stream_handle_ = nullptr;
+    std::unique_ptr<tvn::platform::Thread> stream_thread_;
+    int64_t pixel_format_ = 0;
+    std::unique_ptr<tvn::platform::ManualResetEvent> stop_event_;
+    J_Status last_result_ = J_OK;
+    J_NodeHandle node_handle_ = nullptr;
+    int32_t stored_values_a_[3] = {};
+    int32_t stored_values_b_[3] = {};
+    std::vector<std::string> extra_features_;
+    std::map<std::string, std::unique_ptr<std::list<std::string>>> added_features_;
+};
