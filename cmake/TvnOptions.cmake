@@ -11,6 +11,9 @@ if(WIN32)
   target_compile_definitions(tvn_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE
                                                    _WIN32_WINNT=0x0601)
   target_link_options(tvn_options INTERFACE -static -static-libgcc -static-libstdc++)
+  # The SDK declares its COM interfaces without destructors (COM objects end through Release),
+  # so every class that implements one would trip this warning.
+  target_compile_options(tvn_options INTERFACE -Wno-non-virtual-dtor)
 endif()
 
 if(TVN_SANITIZE)
