@@ -1,0 +1,28 @@
+#include "platform/dynamic_library.h"
+
+#include <windows.h>
+
+namespace tvn::platform {
+
+struct DynamicLibrary::Impl {
+    HMODULE module = nullptr;
+};
+
+std::unique_ptr<DynamicLibrary> DynamicLibrary::Load(const std::string& path) {
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (module == nullptr) return nullptr;
+    return std::unique_ptr<DynamicLibrary>(
+        new DynamicLibrary(std::make_unique<Impl>(Impl{module})));
+}
+
+DynamicLibrary::DynamicLibrary(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+DynamicLibrary::~DynamicLibrary() {
+    FreeLibrary(impl_->module);
+}
+
+void* DynamicLibrary::FindSymbol(const std::string& name) const {
+    return reinterpret_cast<void*>(GetProcAddress(impl_->module, name.c_str()));
+}
+
+}  // namespace tvn::platform
