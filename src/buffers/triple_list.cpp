@@ -1,0 +1,330 @@
+#include "buffers/triple_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "buffers/time_code.h"
+#include "platform/clock.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+namespace {
+
+using tvn::platform::CriticalSectionLock;
+
+// Both event names carry the same counter reading, which makes them unique to this list.
+std::string EventName(const char* stem, double counter_reading) {
+    char name[128];
+    std::snprintf(name, sizeof name, "%s (%f)", stem, counter_reading);
+    return name;
+}
+
+}  // namespace
+
+CTripleList::CTripleList()
+    : CTripleList(static_cast<double>(tvn::platform::PerformanceCounter())) {}
+
+CTripleList::CTripleList(double counter_reading)
+    : read_position_(filled_.end()),
+      read_event_(EventName("ReadEvent", counter_reading), false),
+      grab_event_(EventName("GrabEvent", counter_reading), false) {
+    timebase_.AttachSharedTimebase();
+}
+
+// Members release the rest: buffers (also any left queued, which only happens when the card
+// is destroyed without stopping), events, the plug-in and the timebase view.
+CTripleList::~CTripleList() = default;
+
+bool CTripleList::StampImage(CImageWrapper* record) {
+    if (record == nullptr) return false;
+    ImageHeader* header = record->GetHeader();
+    return timebase_.GetTimebaseStamp(header->seconds, header->milliseconds, header->microseconds);
+}
+
+bool CTripleList::ProcessWithTimeSource(ImageHeader* header) {
+    return time_source_ ? time_source_->ProcessImageData(header) : false;
+}
+
+void CTripleList::WriteRegistryBinary(std::string_view name, const void* data, uint32_t size) {
+    if (data == nullptr && size != 0) return;
+    if (auto key =
+            tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
+                                                     tvn::platform::Utf16ToAnsi(settings_key_path_),
+                                                     tvn::platform::RegistryAccess::kReadWrite)) {
+        key->WriteBinary(name, data, size);
+    }
+}
+
+void CTripleList::WriteRegistryDword(uint32_t value, std::string_view name) {
+    if (auto key =
+            tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
+                                                     tvn::platform::Utf16ToAnsi(settings_key_path_),
+                                                     tvn::platform::RegistryAccess::kReadWrite)) {
+        key->WriteDword(name, value);
+    }
+}
+
+void CTripleList::WriteRegistryString(std::string_view text, std::string_view name) {
+    if (auto key =
+            tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
+                                                     tvn::platform::Utf16ToAnsi(settings_key_path_),
+                                                     tvn::platform::RegistryAccess::kReadWrite)) {
+        key->WriteString(name, text);
+    }
+}
+
+void CTripleList::DeleteCurrentImage() {
+    CriticalSectionLock filled_lock(filled_lock_);
+    if (read_position_ == filled_.end()) return;
+    (*read_position_)->FreeData();
+    read_position_ = filled_.erase(read_position_);
+}
+
+void CTripleList::FreeBuffers() {
+    {
+        CriticalSectionLock filled_lock(filled_lock_);
+        for (auto& record : filled_) record->FreeData();
+        filled_.clear();
+        // The read position pointed into the list just emptied.
+        ResetReadPosition();
+    }
+    {
+        CriticalSectionLock free_lock(free_lock_);
+        for (auto& record : free_) record->FreeData();
+        free_.clear();
+    }
+}
+
+void CTripleList::ReleaseCurrentImage() {
+    {
+        // Both locks at once, so that the record is never in no list.
+        CriticalSectionLock filled_lock(filled_lock_);
+        if (read_position_ == filled_.end()) return;
+        const auto released = read_position_++;
+        CriticalSectionLock free_lock(free_lock_);
+        free_.splice_back(filled_, released);
+    }
+    WakeGrabber();
+}
+
+void CTripleList::ReleaseAllImages() {
+    {
+        CriticalSectionLock filled_lock(filled_lock_);
+        CriticalSectionLock free_lock(free_lock_);
+        free_.splice_all_back(filled_);
+        read_position_ = filled_.end();
+    }
+    WakeGrabber();
+}
+
+int32_t CTripleList::GetBufferCount() {
+    CriticalSectionLock filled_lock(filled_lock_);
+    CriticalSectionLock free_lock(free_lock_);
+    return static_cast<int32_t>(filled_.size() + free_.size());
+}
+
+CJAIImage* CTripleList::TakeFreeBuffer(bool& waited) {
+    waited = false;
+    bool must_wait = false;
+    {
+        CriticalSectionLock event_lock(grab_event_lock_);
+        grab_event_.Reset();
+        must_wait = free_.empty();
+    }
+    if (must_wait) {
+        grab_event_.Wait();
+        waited = true;
+    }
+    if (free_.empty()) return nullptr;
+
+    CriticalSectionLock free_lock(free_lock_);
+    if (free_.empty()) return nullptr;
+    CriticalSectionLock queued_lock(queued_lock_);
+    CJAIImage* record = free_.front();
+    queued_.splice_back(free_, free_.begin());
+    return record;
+}
+
+bool CTripleList::CommitFilledBuffer() {
+    bool committed = false;
+    {
+        CriticalSectionLock filled_lock(filled_lock_);
+        {
+            CriticalSectionLock queued_lock(queued_lock_);
+            if (!queued_.empty()) {
+                CJAIImage* record = queued_.front();
+                // A record without data is only moved on, so that every record stays in one
+                // list and the draining loops of StartGrab and StopGrab end.
+                if (record->data() != nullptr) {
+                    StampImage(record);
+                    if (time_source_) {
+                        try {
+                            ProcessWithTimeSource(record->GetHeader());
+                        } catch (...) {
+                            time_source_.reset();
+                        }
+                    }
+                    if (time_offset_ != 0) ApplyTimeOffset(*record->GetHeader(), time_offset_);
+                    if (time_code_offset_ != 0) {
+                        AdjustTimeCode(record->data(), time_code_offset_, time_code_frame_rate_);
+                    }
+                }
+                filled_.splice_back(queued_, queued_.begin());
+                committed = true;
+            }
+        }
+        const auto usage = static_cast<int32_t>(filled_.size());
+        current_usage_ = usage;
+        if (usage > maximum_usage_) maximum_usage_ = usage;
+    }
+    WakeReader();
+    return committed;
+}
+
+ImageHeader* CTripleList::GetNextImage(bool& waited) {
+    waited = WaitForImage();
+    if (filled_.empty()) return nullptr;
+    CriticalSectionLock filled_lock(filled_lock_);
+    if (filled_.empty()) return nullptr;
+    read_position_ = filled_.begin();
+    return (*read_position_)->GetHeader();
+}
+
+void CTripleList::StartGrab() {
+    if (time_source_) time_source_->ClearEvents();
+    {
+        CriticalSectionLock filled_lock(filled_lock_);
+        CriticalSectionLock free_lock(free_lock_);
+        CriticalSectionLock queued_lock(queued_lock_);
+        buffer_total_ = static_cast<int32_t>(filled_.size() + free_.size() + queued_.size());
+    }
+    while (CommitFilledBuffer()) {
+    }
+    {
+        // The host's reading thread may still be releasing an image of the last run.
+        CriticalSectionLock filled_lock(filled_lock_);
+        CriticalSectionLock free_lock(free_lock_);
+        free_.splice_all_back(filled_);
+        read_position_ = filled_.end();
+    }
+    LoadTimeSource();
+    maximum_usage_ = 0;
+}
+
+void CTripleList::StopGrab() {
+    if (time_source_) time_source_->Uninitialize();
+    // Buffers queued but never filled end in the filled list, stamped with the stop time.
+    while (CommitFilledBuffer()) {
+    }
+}
+
+void CTripleList::LoadTimeSource() {}
+
+void CTripleList::WakeGrabber() {
+    CriticalSectionLock event_lock(grab_event_lock_);
+    grab_event_.Set();
+}
+
+void CTripleList::WakeReader() {
+    CriticalSectionLock event_lock(read_event_lock_);
+    read_event_.Set();
+}
+
+bool CTripleList::WaitForImage() {
+    {
+        CriticalSectionLock event_lock(read_event_lock_);
+        read_event_.Reset();
+        if (!filled_.empty()) return false;
+    }
+    read_event_.Wait();
+    return true;
+}
+
+void CTripleList::ResetReadPosition() {
+    CriticalSectionLock filled_lock(filled_lock_);
+    read_position_ = filled_.end();
+}
+
+int32_t CTripleList::AllocationSize(int32_t image_bytes) const {
+    const int64_t bytes = int64_t{image_bytes} + 8;
+    const int64_t granularity = allocation_granularity_;
+    const int64_t rounded =
+        bytes % granularity == 0 ? bytes : (bytes / granularity + 1) * granularity;
+    return static_cast<int32_t>(rounded);
+}
+
+void CTripleList::SetRegistryBasePath(const std::u16string& path) {
+    registry_base_path_ = path;
+    settings_key_path_ = path;
+}
+
+CJAIImage* CTripleList::MoveQueuedToFront(const uint8_t* data) {
+    if (data == nullptr) return nullptr;
+    CriticalSectionLock queued_lock(queued_lock_);
+    for (auto position = queued_.begin(); position != queued_.end(); ++position) {
+        if ((*position)->data() != data) continue;
+        CJAIImage* record = position->get();
+        queued_.move_to_front(position);
+        return record;
+    }
+    return nullptr;
+}
+
+void CTripleList::ForEachRecord(ListId list, const std::function<void(CJAIImage&)>& visit) {
+    CriticalSectionLock lock(LockOf(list));
+    for (auto& record : ListOf(list)) visit(*record);
+}
+
+tvn::platform::CriticalSection& CTripleList::LockOf(ListId list) {
+    switch (list) {
+        case ListId::kFilled:
+            return filled_lock_;
+        case ListId::kFree:
+            return free_lock_;
+        case ListId::kQueued:
+            break;
+    }
+    return queued_lock_;
+}
+
+RecordList& CTripleList::ListOf(ListId list) {
+    switch (list) {
+        case ListId::kFilled:
+            return filled_;
+        case ListId::kFree:
+            return free_;
+        case ListId::kQueued:
+            break;
+    }
+    return queued_;
+}
+
+std::unique_ptr<uint8_t[]> CTripleList::AllocateImageData(std::size_t bytes) {
+    try {
+        return std::make_unique_for_overwrite<uint8_t[]>(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void CTripleList::AllocateFreeBuffers(int32_t count, const std::function<int32_t()>& image_bytes,
+                                      const DataAllocator& allocate) {
+    if (count < 1) return;
+    CriticalSectionLock free_lock(free_lock_);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t bytes = std::max(image_bytes(), 0);
+        const int32_t size = AllocationSize(bytes);
+        std::unique_ptr<uint8_t[]> data =
+            size > 0 ? allocate(static_cast<std::size_t>(size)) : nullptr;
+        if (!data) throw "Not Enough memory";
+        std::memset(data.get(), 0, static_cast<std::size_t>(bytes));
+        try {
+            free_.push_back(std::make_unique<CJAIImage>(std::move(data)));
+        } catch (const std::bad_alloc&) {
+            throw "Not Enough memory";
+        }
+    }
+}

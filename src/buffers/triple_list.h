@@ -1,0 +1,150 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "buffers/jai_image.h"
+#include "buffers/record_list.h"
+#include "host/image_header.h"
+#include "platform/critical_section.h"
+#include "platform/event.h"
+#include "timesource/shared_timebase.h"
+#include "timesource/time_stamp.h"
+
+// The hand-over point between the camera stream and the host. It owns every image buffer and
+// keeps each in exactly one of three lists: free (empty buffers), queued (handed to the data
+// stream, waiting to be filled) and filled (images ready for the host, oldest first). The
+// host's grabbing thread queues free buffers, the stream thread commits filled ones and the
+// host's reading thread reads the oldest image and gives it back to the free list.
+//
+// Locks: each list has its own; an operation that needs several takes them in the order
+// filled, free, queued. Each of the two events has a lock that makes "reset the event and test
+// the list" one step against "set the event", so that nothing arriving between the test and
+// the wait is missed. The event locks are never held together with a list lock.
+class CTripleList {
+public:
+    enum class ListId { kFilled, kFree, kQueued };
+
+    CTripleList();
+    CTripleList(const CTripleList&) = delete;
+    CTripleList& operator=(const CTripleList&) = delete;
+
+    // Writes the shared timebase's time into the record's header; false for a null record.
+    virtual bool StampImage(CImageWrapper* record);
+    // Lets the time-source plug-in rework the header; false without a plug-in.
+    virtual bool ProcessWithTimeSource(ImageHeader* header);
+    // Write one value into the settings key below HKEY_CURRENT_USER; failures are ignored.
+    virtual void WriteRegistryBinary(std::string_view name, const void* data, uint32_t size);
+    virtual void WriteRegistryDword(uint32_t value, std::string_view name);
+    virtual void WriteRegistryString(std::string_view text, std::string_view name);
+    virtual ~CTripleList();
+    virtual void AllocateBuffers(int32_t count) = 0;
+    virtual void ReallocateBuffers() = 0;
+    virtual void DeleteCurrentImage();
+    virtual void FreeBuffers();
+    virtual void ReleaseCurrentImage();
+    virtual void ReleaseAllImages();
+    // Buffers in the filled and free lists; queued buffers are not counted.
+    virtual int32_t GetBufferCount();
+    // Moves the oldest free buffer to the queued list; without one, waits for the grab event.
+    // Null when woken with nothing free.
+    virtual CJAIImage* TakeFreeBuffer(bool& waited);
+    // Returns the waited flag of TakeFreeBuffer; false when nothing could be queued.
+    virtual bool QueueNextBuffer() = 0;
+    // Moves the first queued record, stamped, to the filled list; false when none is queued.
+    virtual bool CommitFilledBuffer();
+    // The oldest filled image, which becomes the current one; without one, waits for the read
+    // event. Null when woken with nothing filled.
+    virtual ImageHeader* GetNextImage(bool& waited);
+    virtual void StartGrab();
+    virtual void StopGrab();
+    // Reads the time source configuration again; called by StartGrab once the lists are reset.
+    virtual void LoadTimeSource();
+
+    void WakeGrabber();
+    void WakeReader();
+    // Resets the read event and waits for an image unless one is there; true when it waited.
+    bool WaitForImage();
+    void ResetReadPosition();
+    // Buffer size for an image: image bytes + 8, rounded up to the allocation granularity.
+    int32_t AllocationSize(int32_t image_bytes) const;
+
+    int32_t GetBufferTotal() const { return buffer_total_.load(); }
+    int32_t GetCurrentUsage() const { return current_usage_.load(); }
+    int32_t GetMaximumUsage() const { return maximum_usage_.load(); }
+    std::size_t FilledCount() const { return filled_.size(); }
+    std::size_t FreeCount() const { return free_.size(); }
+    std::size_t QueuedCount() const { return queued_.size(); }
+
+    std::u16string GetRegistryBasePath() const { return registry_base_path_; }
+    // Sets the settings key path to the same text.
+    void SetRegistryBasePath(const std::u16string& path);
+    const std::u16string& SubKeyText() const { return sub_key_text_; }
+    void SetSubKeyText(const std::u16string& text) { sub_key_text_ = text; }
+    const std::u16string& SettingsKeyPath() const { return settings_key_path_; }
+    void SetSettingsKeyPath(const std::u16string& path) { settings_key_path_ = path; }
+
+    // The time source manager's settings.
+    CTimeStamp* TimeSource() const { return time_source_.get(); }
+    void SetTimeSource(std::unique_ptr<CTimeStamp> source) { time_source_ = std::move(source); }
+    int32_t TimeOffset() const { return time_offset_; }
+    void SetTimeOffset(int32_t microseconds) { time_offset_ = microseconds; }
+    int32_t TimeCodeOffset() const { return time_code_offset_; }
+    void SetTimeCodeOffset(int32_t frames) { time_code_offset_ = frames; }
+    int32_t TimeCodeFrameRate() const { return time_code_frame_rate_; }
+    void SetTimeCodeFrameRate(int32_t frames_per_second) {
+        time_code_frame_rate_ = frames_per_second;
+    }
+
+    // For the stream thread: finds the queued record whose data starts at `data` and moves it
+    // to the front of the queued list, so that the next commit takes it. Null when none matches.
+    CJAIImage* MoveQueuedToFront(const uint8_t* data);
+    // Calls `visit` for each record of one list, in order, holding that list's lock.
+    void ForEachRecord(ListId list, const std::function<void(CJAIImage&)>& visit);
+
+protected:
+    using DataAllocator = std::function<std::unique_ptr<uint8_t[]>(std::size_t bytes)>;
+    // A buffer of `bytes` bytes, or null when there is not enough memory.
+    static std::unique_ptr<uint8_t[]> AllocateImageData(std::size_t bytes);
+    // Appends `count` new buffers to the free list, holding its lock throughout. Before each,
+    // `image_bytes` gives the current image size; the buffer has its AllocationSize and its
+    // image bytes are zero. Throws "Not Enough memory" when a buffer cannot be allocated (those
+    // made so far stay). Does nothing when count < 1.
+    void AllocateFreeBuffers(int32_t count, const std::function<int32_t()>& image_bytes,
+                             const DataAllocator& allocate = AllocateImageData);
+
+private:
+    explicit CTripleList(double counter_reading);
+    tvn::platform::CriticalSection& LockOf(ListId list);
+    RecordList& ListOf(ListId list);
+
+    std::u16string registry_base_path_;
+    RecordList filled_;
+    RecordList free_;
+    RecordList queued_;
+    RecordList::iterator read_position_;
+    tvn::platform::CriticalSection filled_lock_;
+    tvn::platform::CriticalSection free_lock_;
+    tvn::platform::CriticalSection queued_lock_;
+    tvn::platform::CriticalSection read_event_lock_;
+    tvn::platform::CriticalSection grab_event_lock_;
+    tvn::platform::ManualResetEvent read_event_;
+    tvn::platform::ManualResetEvent grab_event_;
+    // Read by the host without a lock.
+    std::atomic<int32_t> buffer_total_{0};
+    std::atomic<int32_t> current_usage_{0};
+    std::atomic<int32_t> maximum_usage_{0};
+    int32_t allocation_granularity_ = 512;
+    std::unique_ptr<CTimeStamp> time_source_;
+    int32_t time_offset_ = 0;
+    int32_t time_code_offset_ = 0;
+    int32_t time_code_frame_rate_ = 30;
+    SharedTimebase timebase_;
+    std::u16string sub_key_text_;
+    std::u16string settings_key_path_;
+};
