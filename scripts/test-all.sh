@@ -27,11 +27,9 @@ for preset in "${presets[@]}"; do
     continue
   fi
 
-  [ "$preset" = windows ] && scripts/wine-session.sh start
   echo "=== $preset: test"
   ctest --preset "$preset" -j "$([ "$preset" = windows ] && echo 2 || echo "$jobs")" \
       2>&1 | tee "/tmp/tvn-test-$preset.log" | grep -E '(Failed|\*\*\*|tests passed)'
-  [ "$preset" = windows ] && scripts/wine-session.sh stop
 
   summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "/tmp/tvn-test-$preset.log" | tail -n 1)
   if [ -z "$summary" ]; then
