@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "advanced/advance_settings_struct.h"
 #include "buffers/triple_list.h"
+#include "camera/camera_directory.h"
 #include "camera/camera_index.h"
 #include "io/input_support.h"
 #include "io/io_module.h"
@@ -19,8 +19,6 @@
 #include "settings/adjustment_support.h"
 #include "settings/mode_settings.h"
 #include "settings/settings_struct.h"
-
-class CameraDirectory;
 
 // The camera driver object, one per grabber object. It joins every card-side class into one
 // object, so that each host interface implementation holds a pointer to its own base while all
@@ -49,7 +47,9 @@ public:
     static constexpr size_t kCameraIdSize = 512;
 
     // registry_path: the host's registry path below HKEY_CURRENT_USER, ending in a backslash.
-    explicit CJAICard(std::u16string registry_path);
+    // Every card of the process shares the process's directory; tests may give one of their own.
+    explicit CJAICard(std::u16string registry_path,
+                      CameraDirectory& directory = CameraDirectory::Process());
     ~CJAICard() override;
     CJAICard(const CJAICard&) = delete;
     CJAICard& operator=(const CJAICard&) = delete;
@@ -121,8 +121,6 @@ public:
     int32_t GetInputLevel(uint32_t source, uint32_t line) override;
 
     // Persistent settings (camera/).
-    bool ReadLastCamera(char* mac, size_t size);
-    void SaveLastCamera(const char* mac);
     void LoadCameraSettings();
 
     // The opened camera and its stream, for the subsystems and white-box tests.
@@ -131,7 +129,7 @@ public:
     const char* camera_id() const { return camera_id_; }
     int64_t pixel_format() const { return pixel_format_; }
     const std::vector<std::string>& extra_features() const { return extra_features_; }
-    const std::map<std::string, std::unique_ptr<std::list<std::string>>>& added_features() const {
+    const std::map<std::string, std::vector<std::string>>& added_features() const {
         return added_features_;
     }
 
@@ -164,5 +162,7 @@ private:
     int32_t stored_values_a_[3] = {};
     int32_t stored_values_b_[3] = {};
     std::vector<std::string> extra_features_;
-    std::map<std::string, std::unique_ptr<std::list<std::string>>> added_features_;
+    // Feature category -> the only features of it that the feature tree walk takes.
+    std::map<std::string, std::vector<std::string>> added_features_;
+    CameraDirectory& directory_;
 };

@@ -1,0 +1,31 @@
+#include "camera/jai_card.h"
+
+// The feature tree is not walked yet: no extra features, an empty catalogue, and value
+// operations that reach no camera node.
+
+void CJAICard::BuildExtraFeatureList() {}
+
+int32_t CJAICard::GetAdvanceSettingsIntegerValue(int32_t /*group*/, int32_t /*feature*/) {
+    return 0;
+}
+void CJAICard::SetAdvanceSettingsIntegerValue(int32_t /*group*/, int32_t /*feature*/,
+                                              int32_t /*value*/) {}
+double CJAICard::GetAdvanceSettingsDoubleValue(int32_t /*group*/, int32_t /*feature*/) {
+    return 0.0;
+}
+void CJAICard::SetAdvanceSettingsDoubleValue(int32_t /*group*/, int32_t /*feature*/,
+                                             double /*value*/) {}
+int32_t CJAICard::GetAdvanceSettingsEnumValue(int32_t /*group*/, int32_t /*feature*/) {
+    return 0;
+}
+void CJAICard::SetAdvanceSettingsEnumValue(int32_t /*group*/, int32_t /*feature*/,
+                                           int32_t /*index*/) {}
+bool CJAICard::GetAdvanceSettingsBoolValue(int32_t /*group*/, int32_t /*feature*/) {
+    return false;
+}
+void CJAICard::SetAdvanceSettingsBoolValue(int32_t /*group*/, int32_t /*feature*/, bool /*value*/) {
+}
+void CJAICard::ExecuteAdvanceSettingsCommand(int32_t /*group*/, int32_t /*feature*/) {}
+bool CJAICard::IsAdvanceSettingsWritable(int32_t /*group*/, int32_t /*feature*/) {
+    return false;
+}

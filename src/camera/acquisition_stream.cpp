@@ -1,0 +1,213 @@
+#include <array>
+#include <cstdint>
+
+#include "camera/debug_log.h"
+#include "camera/jai_card.h"
+#include "platform/event.h"
+#include "platform/thread.h"
+
+using tvn::camera::LogPlainFormatted;
+using tvn::camera::LogPrefixed;
+using tvn::platform::ManualResetEvent;
+
+namespace {
+
+// Planar RGB formats, whose second and third planes the host finds at fixed distances.
+constexpr uint32_t kPixelFormatRgb8Planar = 0x02180021;
+constexpr uint32_t kPixelFormatRgb10Planar = 0x02300022;
+constexpr uint32_t kPixelFormatRgb12Planar = 0x02300023;
+constexpr ptrdiff_t kSecondPlaneOffset = 90;
+constexpr ptrdiff_t kThirdPlaneOffset = 180;
+constexpr uint32_t kStreamThreadGraceMs = 1000;
+constexpr size_t kMessageSize = 512;
+constexpr size_t kErrorMessageSize = 256;
+
+bool IsPlanarRgb(uint32_t pixel_format) {
+    return pixel_format == kPixelFormatRgb8Planar || pixel_format == kPixelFormatRgb10Planar ||
+           pixel_format == kPixelFormatRgb12Planar;
+}
+
+void RunNodeCommand(J_CameraHandle camera, J_NodeHandle& node, const char* name) {
+    J_Camera_GetNodeByName(camera, name, &node);
+    J_Node_ExecuteCommand(node);
+}
+
+}  // namespace
+
+void CJAICard::StartGrab() {
+    CTripleList::StartGrab();
+    CreateStream(0, static_cast<uint32_t>(AllocationSize(GetImageSize())));
+    // The camera is started even without a stream: no image arrives then.
+    RunNodeCommand(camera_handle_, node_handle_, "AcquisitionStart");
+}
+
+void CJAICard::StopGrab() {
+    RunNodeCommand(camera_handle_, node_handle_, "AcquisitionStop");
+    TerminateStream();
+    CTripleList::StopGrab();
+}
+
+bool CJAICard::CreateStream(uint32_t stream_index, uint32_t buffer_size) {
+    LogPrefixed("Create Stream thread....");
+    if (stream_thread_) return false;
+    if (data_stream_handle_ == nullptr) {
+        LogPrefixed("Step 1 Create Data Stream");
+        last_result_ =
+            J_Camera_CreateDataStream(camera_handle_, stream_index, &data_stream_handle_);
+        if (last_result_ != J_OK || data_stream_handle_ == nullptr) {
+            data_stream_handle_ = nullptr;
+            return false;
+        }
+    }
+    const auto close_stream = [this] {
+        RevokeBuffers();
+        last_result_ = J_DataStream_Close(data_stream_handle_);
+        data_stream_handle_ = nullptr;
+    };
+    LogPrefixed("Step 2 Attach buffer to Data Stream");
+    if (!AnnounceBuffers(buffer_size)) {
+        tvn::camera::LogPlain("*** Error : PrepareBuffer\n");
+        close_stream();
+        return false;
+    }
+    // The stop event exists before the thread does, so that stopping always reaches it.
+    stop_event_ = std::make_unique<ManualResetEvent>(false);
+    stream_thread_ = tvn::platform::Thread::Create([this] { StreamImageThread(); });
+    if (!stream_thread_) {
+        stop_event_.reset();
+        close_stream();
+        return false;
+    }
+    LogPrefixed("Create Stream thread....Done");
+    return true;
+}
+
+bool CJAICard::AnnounceBuffers(uint32_t buffer_size) {
+    int32_t announced = 0;
+    ForEachRecord(ListId::kFree, [&](CJAIImage& record) {
+        J_BufferHandle buffer = nullptr;
+        last_result_ = J_DataStream_AnnounceBuffer(data_stream_handle_, record.data(), buffer_size,
+                                                   &record, &buffer);
+        record.set_buffer_handle(buffer);
+        ++announced;
+    });
+    LogPlainFormatted(kMessageSize, "AnnouncedBuffers buf %d", announced);
+    return true;
+}
+
+void CJAICard::StreamImageThread() {
+    LogPrefixed("Start Stream Image Thread...");
+    ManualResetEvent new_buffer_event(false);
+    const std::array<ManualResetEvent*, 2> wait_list{&new_buffer_event, stop_event_.get()};
+
+    LogPrefixed("Register Stream Event");
+    J_EventHandle condition = nullptr;
+    const J_Status registered = J_DataStream_RegisterEvent(
+        data_stream_handle_, J_EVENT_NEW_BUFFER, new_buffer_event.native_handle(), &condition);
+    if (registered != J_OK) {
+        LogPlainFormatted(kErrorMessageSize, "J_DataStream_RegisterEvent failed. Error code: %d\n",
+                          registered);
+    }
+    LogPrefixed("Strat Stream Acquistion");
+    const J_Status started =
+        J_DataStream_StartAcquisition(data_stream_handle_, J_ACQ_START_NEXT_FRAME, 0);
+    if (started != J_OK) {
+        LogPlainFormatted(kErrorMessageSize,
+                          "J_DataStream_StartAcquisition failed. Error code: %d\n", started);
+    }
+
+    while (tvn::platform::WaitForAny(wait_list) == 0) {
+        // Handles and addresses are pointer-sized on every platform.
+        J_BufferHandle buffer = nullptr;
+        uint32_t size = sizeof buffer;
+        J_Event_GetData(condition, &buffer, &size);
+        void* base = nullptr;
+        size = sizeof base;
+        J_DataStream_GetBufferInfo(data_stream_handle_, buffer, J_BUFFER_INFO_BASE, &base, &size);
+        uint32_t pixel_format = 0;
+        size = sizeof pixel_format;
+        J_DataStream_GetBufferInfo(data_stream_handle_, buffer, J_BUFFER_INFO_PIXEL_FORMAT,
+                                   &pixel_format, &size);
+        if (QueuedCount() == 0) continue;
+
+        // The delivered buffer goes to the front of the queued list, so that the commit takes
+        // it even when the camera filled buffers out of queueing order.
+        if (CJAIImage* record = MoveQueuedToFront(static_cast<const uint8_t*>(base))) {
+            if (IsPlanarRgb(pixel_format)) {
+                ImageHeader* header = record->GetHeader();
+                header->plane2 = header->data + kSecondPlaneOffset;
+                header->plane3 = header->data + kThirdPlaneOffset;
+            }
+            CommitFilledBuffer();
+        }
+
+        // With fewer than two buffers waiting to be filled, hand every queued buffer to the
+        // stream again; the stream refuses those it holds already.
+        uint64_t awaiting_fill = 0;
+        size = sizeof awaiting_fill;
+        J_DataStream_GetStreamInfo(data_stream_handle_, J_STREAM_INFO_AWAIT_FILL, &awaiting_fill,
+                                   &size);
+        if (static_cast<uint32_t>(awaiting_fill) < 2) {
+            ForEachRecord(ListId::kQueued, [this](CJAIImage& queued) {
+                J_DataStream_QueueBuffer(data_stream_handle_, queued.buffer_handle());
+            });
+        }
+    }
+
+    uint64_t lost = 0;
+    uint32_t size = sizeof lost;
+    J_DataStream_GetStreamInfo(data_stream_handle_, J_STREAM_INFO_LOST, &lost, &size);
+    LogPlainFormatted(kMessageSize, "JAI GiGE- Number of lost frames %d",
+                      static_cast<int32_t>(static_cast<uint32_t>(lost)));
+    J_DataStream_UnRegisterEvent(data_stream_handle_, J_EVENT_NEW_BUFFER);
+    LogPrefixed("Unregister Stream Event");
+    if (condition != nullptr) J_Event_Close(condition);
+    LogPrefixed("Stop Stream Image Thread...");
+}
+
+bool CJAICard::TerminateStream() {
+    LogPrefixed("Terminate Stream thread....");
+    if (data_stream_handle_ == nullptr) return false;
+    if (stop_event_) stop_event_->Set();
+    LogPrefixed("Step1: Stop Create Stream Acquisition....");
+    last_result_ = J_DataStream_StopAcquisition(data_stream_handle_, J_ACQ_STOP_KILL);
+    LogPrefixed("Step2:Wait Thread Stop");
+    if (stream_thread_) {
+        // Buffers are revoked only once the thread can commit none of them any more.
+        if (!stream_thread_->Join(kStreamThreadGraceMs)) {
+            LogPrefixed("Stream thread still running after %u ms, waiting for it",
+                        kStreamThreadGraceMs);
+            stream_thread_->Join(tvn::platform::kInfinite);
+        }
+        stream_thread_.reset();
+    }
+    stop_event_.reset();
+    LogPrefixed("Step3:Dettach buffer from Data Stream");
+    RevokeBuffers();
+    LogPrefixed("Step4:Close Data Sream");
+    if (data_stream_handle_ != nullptr) {
+        last_result_ = J_DataStream_Close(data_stream_handle_);
+        data_stream_handle_ = nullptr;
+    }
+    LogPrefixed("Terminate Stream thread....Done");
+    return true;
+}
+
+bool CJAICard::RevokeBuffers() {
+    last_result_ = J_DataStream_FlushQueue(data_stream_handle_, J_QUEUE_INPUT_TO_OUTPUT);
+    last_result_ = J_DataStream_FlushQueue(data_stream_handle_, J_QUEUE_DISCARD_OUTPUT);
+    int32_t revoked = 0;
+    const auto revoke = [&](CJAIImage& record) {
+        void* data = nullptr;
+        void* private_data = nullptr;
+        last_result_ = J_DataStream_RevokeBuffer(data_stream_handle_, record.buffer_handle(), &data,
+                                                 &private_data);
+        record.set_buffer_handle(nullptr);
+        ++revoked;
+    };
+    ForEachRecord(ListId::kFilled, revoke);
+    ForEachRecord(ListId::kFree, revoke);
+    ForEachRecord(ListId::kQueued, revoke);
+    LogPlainFormatted(kMessageSize, "RevokeBuffer buf %d", revoked);
+    return true;
+}

@@ -1,0 +1,117 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "camera/camera_directory.h"
+#include "camera/debug_log.h"
+#include "camera/jai_card.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+using tvn::camera::LogPrefixed;
+
+namespace {
+
+constexpr size_t kAddFeatureSize = 1024;
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+    const size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+void CameraDirectory::ApplyDefaultParameters(CJAICard& card) {
+    const auto find_node = [&card](const char* name) {
+        card.last_result_ = J_Camera_GetNodeByName(card.camera_handle_, name, &card.node_handle_);
+        return card.last_result_ == J_OK;
+    };
+    // The sensor's full size: each dimension set to its maximum, which becomes the bound of the
+    // region of interest.
+    const auto set_to_maximum = [&](const char* name, int32_t& current, int32_t& maximum) {
+        if (!find_node(name)) return;
+        int64_t value = 0;
+        card.last_result_ = J_Node_GetMaxInt64(card.node_handle_, &value);
+        if (card.last_result_ != J_OK) return;
+        card.last_result_ = J_Node_SetValueInt64(card.node_handle_, 0, value);
+        current = maximum = static_cast<int32_t>(value);
+    };
+    set_to_maximum("Width", card.width_, card.max_width_);
+    set_to_maximum("Height", card.height_, card.max_height_);
+    const auto reset_offset = [&](const char* name, int32_t& offset) {
+        if (!find_node(name)) return;
+        card.last_result_ = J_Node_SetValueInt64(card.node_handle_, 0, 0);
+        offset = 0;
+    };
+    reset_offset("OffsetX", card.offset_x_);
+    reset_offset("OffsetY", card.offset_y_);
+
+    if (!find_node("PixelFormat")) throw "Fail to initialize camera!";
+    card.last_result_ = J_Node_GetValueInt64(card.node_handle_, 0, &card.pixel_format_);
+    card.GetImageSize();
+    card.ResetReadPosition();
+
+    // The camera's name: model name, one blank, serial number. Each part is cut to what the
+    // buffer holds; a part that cannot be read stays empty.
+    char name[kTextSize] = {};
+    uint32_t size = kTextSize;
+    if (J_Factory_GetCameraInfo(factory_handle_, card.camera_id_, J_CAMERA_INFO_MODEL_NAME, name,
+                                &size) != J_OK) {
+        name[0] = '\0';
+    }
+    const auto model_length =
+        static_cast<size_t>(std::find(name, name + kTextSize - 2, '\0') - name);
+    name[model_length] = ' ';
+    char* const serial = name + model_length + 1;
+    size = static_cast<uint32_t>(kTextSize - model_length - 1);
+    if (J_Factory_GetCameraInfo(factory_handle_, card.camera_id_, J_CAMERA_INFO_SERIAL_NUMBER,
+                                serial, &size) != J_OK) {
+        serial[0] = '\0';
+    }
+    name[kTextSize - 1] = '\0';
+    card.SetSettingsKeyPath(card.GetRegistryBasePath() + card.SubKeyText() +
+                            tvn::platform::AnsiToUtf16(name));
+
+    card.BuildExtraFeatureList();
+    LogPrefixed("Step 5-1 Load  Camera params");
+    card.LoadCameraSettings();
+    LogPrefixed("Step 5-2 Ini  Setting Structs");
+    card.RebuildSettings();
+}
+
+void CameraDirectory::LoadAddedFeatures(CJAICard& card) {
+    ClearAddedFeatures(card);
+    card.added_features_["ImageFormatControl"].emplace_back("BinningVertical");
+    card.added_features_["ImageSizeControl"].emplace_back("BinningMode");
+
+    const auto key =
+        tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
+                                                 tvn::platform::Utf16ToAnsi(card.SettingsKeyPath()),
+                                                 tvn::platform::RegistryAccess::kReadWrite);
+    if (!key) return;
+    const std::optional<std::string> value = key->ReadString("AddFeature", kAddFeatureSize);
+    if (!value) return;
+
+    // Pairs of "category @ feature ;" with blanks around either part; a last pair without its
+    // semicolon is ignored.
+    const std::string_view text = *value;
+    size_t position = 0;
+    while (true) {
+        const size_t category_start = std::min(text.find_first_not_of(' ', position), text.size());
+        const size_t at = text.find('@', category_start);
+        if (at == std::string_view::npos) break;
+        const size_t name_start = std::min(text.find_first_not_of(' ', at + 1), text.size());
+        const size_t semicolon = text.find(';', name_start);
+        if (semicolon == std::string_view::npos) break;
+        const std::string_view category =
+            TrimTrailingBlanks(text.substr(category_start, at - category_start));
+        const std::string_view feature =
+            TrimTrailingBlanks(text.substr(name_start, semicolon - name_start));
+        card.added_features_[std::string(category)].emplace_back(feature);
+        position = semicolon + 1;
+    }
+}
+
+void CameraDirectory::ClearAddedFeatures(CJAICard& card) {
+    card.added_features_.clear();
+}

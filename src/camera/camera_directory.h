@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/shared_memory.h"
+#include "sdk/jai_factory.h"
+
+class CJAICard;
+
+// The process's camera directory: the SDK factory shared by every camera card, the table of
+// cameras (one entry per MAC address) and the cross-process table of cameras in use. It has no
+// lock: every operation runs on the thread that creates, switches or destroys a card.
+class CameraDirectory {
+public:
+    static constexpr size_t kTextSize = 512;
+    // Bytes of the in-use text shared between processes (its terminating zero included), and
+    // the size of this process's copy.
+    static constexpr size_t kInUseSharedBytes = 361;
+    static constexpr size_t kInUseCopySize = 364;
+
+    CameraDirectory() = default;
+    ~CameraDirectory() = default;
+    CameraDirectory(const CameraDirectory&) = delete;
+    CameraDirectory& operator=(const CameraDirectory&) = delete;
+
+    // The directory every card of the process shares.
+    static CameraDirectory& Process();
+
+    // Takes a reference on the factory; the first one opens it and enumerates the cameras.
+    bool OpenFactory();
+    // Gives a reference back; the last one closes the factory.
+    void CloseFactory();
+    // Fills the camera table if it is empty; returns its size.
+    int32_t GetUniqueNumOfCameras();
+
+    // Chooses, opens, configures and reserves a camera for a card under construction. Throws a
+    // message text when none can be; the card then holds neither camera nor factory reference.
+    void SelectAndOpenCamera(CJAICard& card);
+    // Opens a camera on the shared factory; null on failure (the result is the card's last one).
+    J_CameraHandle OpenCameraById(CJAICard& card, const char* camera_id);
+    // Maximum image size, zero offsets, pixel format, settings key path, saved settings.
+    void ApplyDefaultParameters(CJAICard& card);
+    bool ReadLastCamera(CJAICard& card, char* mac, size_t size);
+    void SaveLastCamera(CJAICard& card, const char* mac);
+    // Rebuilds the card's added-feature map from the defaults and the AddFeature value.
+    void LoadAddedFeatures(CJAICard& card);
+    void ClearAddedFeatures(CJAICard& card);
+    // Unmarks and closes the card's camera, then gives its factory reference back.
+    void ReleaseCamera(CJAICard& card);
+
+    // The cross-process table of cameras in use.
+    bool AttachInUseTable();
+    bool IsCameraInUse(const char* mac);
+    void SetInUseCamera(const char* mac);
+    void SetUnuseCamera(const char* mac);
+
+    // MAC address -> camera ID, in ascending byte order of the MAC address.
+    const std::map<std::string, std::string>& camera_table() const { return camera_table_; }
+    J_FactoryHandle factory_handle() const { return factory_handle_; }
+    int32_t factory_open_count() const { return factory_open_count_; }
+
+private:
+    std::unique_ptr<tvn::platform::SharedMemory> in_use_mapping_;
+    char in_use_copy_[kInUseCopySize] = {};
+    std::map<std::string, std::string> camera_table_;
+    J_FactoryHandle factory_handle_ = nullptr;
+    int32_t factory_open_count_ = 0;
+};

@@ -1,0 +1,107 @@
+#include <cstring>
+
+#include "camera/camera_directory.h"
+#include "camera/debug_log.h"
+#include "camera/jai_card.h"
+
+using tvn::camera::LogPlain;
+using tvn::camera::LogPrefixed;
+
+namespace {
+
+// Copies a text into a fixed buffer, cut to fit and always terminated.
+void CopyText(char* target, size_t size, const std::string& text) {
+    const size_t length = std::min(text.size(), size - 1);
+    std::memcpy(target, text.data(), length);
+    target[length] = '\0';
+}
+
+}  // namespace
+
+void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
+    if (!OpenFactory()) throw "JAI Factory Initializztion Failed!";
+    // A card that cannot be made ready gives back what it took: its camera, then the factory.
+    try {
+        bool opened = false;
+        char mac[kTextSize] = {};
+
+        LogPrefixed("Step 3 Try to load lastest camera");
+        if (ReadLastCamera(card, mac, sizeof mac)) {
+            LogPrefixed("Step 3-a Check if the camera is free");
+            if (IsCameraInUse(mac)) {
+                LogPrefixed("Step 4 The camera is in use");
+            } else {
+                LogPrefixed("Step 3-b Find camera by MAC address");
+                const auto entry = camera_table_.find(mac);
+                if (entry != camera_table_.end()) {
+                    CopyText(card.camera_id_, sizeof card.camera_id_, entry->second);
+                    LogPlain(card.camera_id_);
+                    LogPrefixed("Step 4 Try to open");
+                    card.camera_handle_ = OpenCameraById(card, card.camera_id_);
+                    opened = card.camera_handle_ != nullptr;
+                }
+            }
+        }
+        if (!opened) {
+            LogPrefixed("Step 5 Try to load a free camera");
+            for (const auto& [entry_mac, camera_id] : camera_table_) {
+                LogPrefixed("Step 5-a Check if the cameras is free");
+                if (IsCameraInUse(entry_mac.c_str())) {
+                    LogPrefixed("The camera is in use!");
+                    continue;
+                }
+                LogPrefixed("Step 6 Open Camera");
+                CopyText(card.camera_id_, sizeof card.camera_id_, camera_id);
+                LogPlain(card.camera_id_);
+                card.camera_handle_ = OpenCameraById(card, card.camera_id_);
+                if (card.camera_handle_ == nullptr) {
+                    LogPrefixed("Could not open the camera!");
+                    continue;
+                }
+                CopyText(mac, sizeof mac, entry_mac);
+                opened = true;
+                break;
+            }
+        }
+        if (!opened) throw "Could not find any free camera!";
+
+        LogPrefixed("Current camera ID: %s\n", card.camera_id_);
+        LogPrefixed("Step 7 Set default Camera params");
+        ApplyDefaultParameters(card);
+
+        LogPrefixed("Step 8 Set Camera in use");
+        LogPlain(mac);
+        SetInUseCamera(mac);
+        SaveLastCamera(card, mac);
+        LogPrefixed("Initialization done.\n");
+    } catch (...) {
+        if (card.camera_handle_ != nullptr) {
+            J_Camera_Close(card.camera_handle_);
+            card.camera_handle_ = nullptr;
+        }
+        CloseFactory();
+        throw;
+    }
+}
+
+J_CameraHandle CameraDirectory::OpenCameraById(CJAICard& card, const char* camera_id) {
+    J_CameraHandle camera = nullptr;
+    card.last_result_ = J_Camera_Open(factory_handle_, camera_id, &camera);
+    return card.last_result_ == J_OK ? camera : nullptr;
+}
+
+void CameraDirectory::ReleaseCamera(CJAICard& card) {
+    if (card.camera_handle_ != nullptr) {
+        LogPrefixed(" Get Camera Mac address");
+        char mac[kTextSize] = {};
+        uint32_t size = kTextSize;
+        card.last_result_ = J_Factory_GetCameraInfo(factory_handle_, card.camera_id_,
+                                                    J_CAMERA_INFO_MAC_ADDRESS, mac, &size);
+        // Without its MAC address the camera cannot be found in the in-use table.
+        if (card.last_result_ == J_OK) SetUnuseCamera(mac);
+        LogPrefixed("Close Camera");
+        J_Camera_Close(card.camera_handle_);
+        card.camera_handle_ = nullptr;
+    }
+    CloseFactory();
+}

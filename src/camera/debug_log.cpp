@@ -1,0 +1,49 @@
+#include "camera/debug_log.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/debug_output.h"
+
+namespace tvn::camera {
+namespace {
+
+constexpr size_t kMessageSize = 512;
+constexpr char kPrefix[] = "JAI GigE- ";
+
+void WriteFormatted(char* buffer, size_t capacity, const char* format, va_list arguments) {
+    const int written = std::vsnprintf(buffer, capacity, format, arguments);
+    if (written < 0) buffer[0] = '\0';
+    platform::DebugOutput(buffer);
+}
+
+}  // namespace
+
+void LogPrefixed(const char* format, ...) {
+    char buffer[kMessageSize];
+    constexpr size_t kPrefixLength = sizeof(kPrefix) - 1;
+    std::memcpy(buffer, kPrefix, kPrefixLength);
+    va_list arguments;
+    va_start(arguments, format);
+    const int written =
+        std::vsnprintf(buffer + kPrefixLength, kMessageSize - kPrefixLength, format, arguments);
+    va_end(arguments);
+    if (written < 0) buffer[kPrefixLength] = '\0';
+    platform::DebugOutput(buffer);
+}
+
+void LogPlainFormatted(size_t capacity, const char* format, ...) {
+    char buffer[kMessageSize];
+    va_list arguments;
+    va_start(arguments, format);
+    WriteFormatted(buffer, std::min(capacity, kMessageSize), format, arguments);
+    va_end(arguments);
+}
+
+void LogPlain(std::string_view text) {
+    platform::DebugOutput(text);
+}
+
+}  // namespace tvn::camera

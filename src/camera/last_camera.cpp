@@ -1,0 +1,51 @@
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "camera/camera_directory.h"
+#include "camera/debug_log.h"
+#include "camera/jai_card.h"
+#include "platform/debug_output.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+namespace {
+
+// Points the card's registry writers at the module key while it lives.
+class ModuleKeyScope {
+public:
+    explicit ModuleKeyScope(CJAICard& card) : card_(card), kept_(card.SettingsKeyPath()) {
+        card_.SetSettingsKeyPath(card_.GetRegistryBasePath() + card_.SubKeyText());
+    }
+    ~ModuleKeyScope() { card_.SetSettingsKeyPath(kept_); }
+    ModuleKeyScope(const ModuleKeyScope&) = delete;
+    ModuleKeyScope& operator=(const ModuleKeyScope&) = delete;
+
+private:
+    CJAICard& card_;
+    std::u16string kept_;
+};
+
+}  // namespace
+
+bool CameraDirectory::ReadLastCamera(CJAICard& card, char* mac, size_t size) {
+    if (camera_table_.empty() || size == 0) return false;
+    const ModuleKeyScope module_key(card);
+    const auto key = tvn::platform::RegistryKey::CreateOrOpen(
+        tvn::platform::RegistryRoot::kCurrentUser,
+        tvn::platform::Utf16ToAnsi(card.SettingsKeyPath()), tvn::platform::RegistryAccess::kRead);
+    tvn::platform::DebugOutputWide(card.SettingsKeyPath());
+    if (!key) return false;
+    const std::optional<std::string> value = key->ReadString("LastCamera", kTextSize);
+    if (!value) return false;
+    const size_t length = std::min(value->size(), size - 1);
+    std::memcpy(mac, value->data(), length);
+    mac[length] = '\0';
+    return length == value->size();
+}
+
+void CameraDirectory::SaveLastCamera(CJAICard& card, const char* mac) {
+    tvn::camera::LogPlain(mac);
+    const ModuleKeyScope module_key(card);
+    card.WriteRegistryString(mac, "LastCamera");
+}

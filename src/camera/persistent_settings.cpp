@@ -1,0 +1,4 @@
+#include "camera/jai_card.h"
+
+// Saved settings are not applied yet.
+void CJAICard::LoadCameraSettings() {}
