@@ -123,7 +123,7 @@ std::optional<std::string> RegistryKey::ReadString(std::string_view name,
     if (value->data.empty()) return std::string();
     // Text that was stored without its terminating zero is not trusted.
     if (value->data.back() != '\0') return std::nullopt;
-    return std::string(value->data.c_str());
+    return value->data.substr(0, value->data.find('\0'));  // the text ends at its first zero
 }
 
 std::optional<std::string> RegistryKey::ReadBinary(std::string_view name) const {
@@ -139,11 +139,12 @@ bool RegistryKey::WriteDword(std::string_view name, uint32_t value) {
 }
 
 bool RegistryKey::WriteString(std::string_view name, std::string_view text) {
-    const std::string data(text);  // with its terminating zero, which is stored too
-    if (!FitsInDword(data.size() + 1)) return false;
+    const std::string data(text);
+    const std::size_t size = data.size() + 1;  // with the terminating zero, which is stored too
+    if (!FitsInDword(size)) return false;
     return RegSetValueExA(impl_->key, std::string(name).c_str(), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(data.c_str()),
-                          static_cast<DWORD>(data.size() + 1)) == ERROR_SUCCESS;
+                          static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
 
 bool RegistryKey::WriteBinary(std::string_view name, const void* data, std::size_t size) {
