@@ -7,13 +7,15 @@
 namespace tvn::platform {
 
 // An operating-system thread running one function. The destructor waits for the thread
-// to end (it never detaches), so the function must be able to finish.
+// to end (it never detaches), so the function must be able to finish. A thread destroyed while
+// still suspended never runs its function.
 class Thread {
 public:
     enum class Start { kRunning, kSuspended };
 
     // Starts a thread; nullptr when the system cannot create one.
-    static std::unique_ptr<Thread> Create(std::function<void()> body, Start start = Start::kRunning);
+    static std::unique_ptr<Thread> Create(std::function<void()> body,
+                                          Start start = Start::kRunning);
 
     ~Thread();
     Thread(const Thread&) = delete;
@@ -21,7 +23,7 @@ public:
 
     // Lets a suspended thread run; does nothing for a running one.
     void Resume();
-    // Waits at most timeout_ms for the thread to end; true when it has ended.
+    // Waits at most timeout_ms (or kInfinite) for the thread to end; true when it has ended.
     bool Join(uint32_t timeout_ms);
     uint32_t id() const;
 

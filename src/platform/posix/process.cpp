@@ -76,8 +76,8 @@ public:
 
     void Redirect(int fd, const std::string& path) {
         if (path.empty()) return;
-        posix_spawn_file_actions_addopen(&actions_, fd, path.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        posix_spawn_file_actions_addopen(&actions_, fd, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     }
     const posix_spawn_file_actions_t* get() const { return &actions_; }
 

@@ -4,22 +4,32 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
+#include "platform/win32/wide_text.h"
 
 namespace tvn::platform {
 
+// Each module (the product DLL, the simulated camera SDK, a test program) holds its own copy of
+// this library, but a capture must see the output of all of them. OutputDebugString reports
+// every message as an exception to the process's vectored handlers before its own handler
+// takes it, so a capture reads the messages there, whichever module wrote them. Under an
+// attached debugger the debugger takes them instead and captures stay empty.
 namespace {
+
+// Raised by OutputDebugStringW on systems that pass wide messages on as such.
+constexpr DWORD kWidePrintException = 0x4001000A;
 
 struct CapturedLines {
     std::vector<std::string> lines;
     CapturedLines* next = nullptr;
 };
 
-// The live captures, newest first, and the lock that guards the list and every capture's
-// lines. Both are constant-initialised and trivially destructible, so a message written while
-// statics are being destroyed still finds them.
+// The live captures of this module, newest first, the lock that guards the list and every
+// capture's lines, and the handler installed while the list is not empty. All are
+// constant-initialised and trivially destructible, so a message written while statics are
+// being destroyed still finds them.
 constinit SRWLOCK g_captures_lock = SRWLOCK_INIT;
 constinit CapturedLines* g_captures = nullptr;
+constinit PVOID g_handler = nullptr;
 
 class CapturesLock {
 public:
@@ -29,31 +39,61 @@ public:
     CapturesLock& operator=(const CapturesLock&) = delete;
 };
 
+// A wide message that was recorded, and that the system passes on once more as narrow text
+// when no debugger took it; that copy is not recorded again.
+thread_local std::string t_narrow_copy_of_wide;
+
 void Record(std::string_view message) {
+    if (message.ends_with('\n')) message.remove_suffix(1);  // one message is one line
     const CapturesLock lock;
     for (CapturedLines* capture = g_captures; capture != nullptr; capture = capture->next) {
         capture->lines.emplace_back(message);
     }
 }
 
+// The message's text from the exception's parameters: its length with the terminating zero,
+// then its address.
+template <typename Char>
+std::basic_string_view<Char> MessageText(const EXCEPTION_RECORD& record) {
+    if (record.NumberParameters < 2 || record.ExceptionInformation[1] == 0) return {};
+    const auto* text = reinterpret_cast<const Char*>(record.ExceptionInformation[1]);
+    const std::size_t length = record.ExceptionInformation[0];
+    return {text, length > 0 ? length - 1 : 0};
+}
+
+LONG CALLBACK CaptureDebugOutput(EXCEPTION_POINTERS* exception) {
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    if (record.ExceptionCode == kWidePrintException) {
+        const auto text = MessageText<wchar_t>(record);
+        t_narrow_copy_of_wide = win32::Narrow(text);
+        Record(win32::NarrowToUtf8(text));
+    } else if (record.ExceptionCode == DBG_PRINTEXCEPTION_C) {
+        const auto text = MessageText<char>(record);
+        if (!t_narrow_copy_of_wide.empty() && text == t_narrow_copy_of_wide) {
+            t_narrow_copy_of_wide.clear();
+        } else {
+            Record(text);
+        }
+    }
+    return EXCEPTION_CONTINUE_SEARCH;  // OutputDebugString's own handler ends the exception
+}
+
 }  // namespace
 
-struct DebugCapture::Impl : CapturedLines {};
-
 void DebugOutput(std::string_view message) {
-    const std::string text(message);
-    OutputDebugStringA(text.c_str());
-    Record(message);
+    OutputDebugStringA(std::string(message).c_str());
 }
 
 void DebugOutputWide(std::u16string_view message) {
     const std::u16string text(message);
     OutputDebugStringW(reinterpret_cast<const wchar_t*>(text.c_str()));
-    Record(Utf16ToUtf8(message));
 }
+
+struct DebugCapture::Impl : CapturedLines {};
 
 DebugCapture::DebugCapture() : impl_(std::make_unique<Impl>()) {
     const CapturesLock lock;
+    if (g_captures == nullptr) g_handler = AddVectoredExceptionHandler(1, CaptureDebugOutput);
     impl_->next = g_captures;
     g_captures = impl_.get();
 }
@@ -65,6 +105,11 @@ DebugCapture::~DebugCapture() {
             *link = impl_->next;
             break;
         }
+    }
+    // The handler must not outlive this module's captures: the module may be unloaded.
+    if (g_captures == nullptr && g_handler != nullptr) {
+        RemoveVectoredExceptionHandler(g_handler);
+        g_handler = nullptr;
     }
 }
 

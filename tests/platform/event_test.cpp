@@ -1,0 +1,117 @@
+#include "platform/event.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "platform/thread.h"
+#include "support/test_environment.h"
+
+namespace tvn::platform {
+namespace {
+
+constexpr uint32_t kLongWait = 10000;  // ms; only reached when a wake-up is lost
+
+TEST(ManualResetEventTest, StaysSetUntilReset) {
+    ManualResetEvent event;
+    EXPECT_FALSE(event.Wait(0));
+    event.Set();
+    EXPECT_TRUE(event.Wait(0));
+    EXPECT_TRUE(event.Wait(0));  // a wait does not consume the signal
+    event.Reset();
+    EXPECT_FALSE(event.Wait(0));
+    EXPECT_TRUE(ManualResetEvent(true).Wait(0));
+}
+
+TEST(ManualResetEventTest, SetReleasesEveryWaiter) {
+    ManualResetEvent event;
+    std::atomic<int> released{0};
+    std::vector<std::unique_ptr<Thread>> waiters;
+    for (int i = 0; i < 4; ++i) {
+        waiters.push_back(Thread::Create([&] {
+            if (event.Wait(kLongWait)) ++released;
+        }));
+    }
+    SleepMilliseconds(20);  // lets the waiters block first, where a lost wake-up shows
+    event.Set();
+    for (auto& waiter : waiters) ASSERT_TRUE(waiter->Join(kInfinite));
+    EXPECT_EQ(released, 4);
+}
+
+TEST(ManualResetEventTest, NamedEventsOfOneNameAreOneEvent) {
+    const std::string name = test::UniqueObjectName("event");
+    ManualResetEvent first(name, false);
+    ManualResetEvent second(name, true);  // opens the existing event: its state stays
+    ManualResetEvent other(test::UniqueObjectName("event"), false);
+    EXPECT_FALSE(second.Wait(0));
+    first.Set();
+    EXPECT_TRUE(second.Wait(0));
+    EXPECT_FALSE(other.Wait(0));
+    second.Reset();
+    EXPECT_FALSE(first.Wait(0));
+}
+
+TEST(ManualResetEventTest, NativeHandleSetsAndResetsTheEvent) {
+    ManualResetEvent event;
+    EXPECT_TRUE(SetNativeEvent(event.native_handle()));
+    EXPECT_TRUE(event.Wait(0));
+    EXPECT_TRUE(ResetNativeEvent(event.native_handle()));
+    EXPECT_FALSE(event.Wait(0));
+
+    int not_an_event = 0;
+    EXPECT_FALSE(SetNativeEvent(&not_an_event));
+    EXPECT_FALSE(SetNativeEvent(nullptr));
+    EXPECT_FALSE(ResetNativeEvent(nullptr));
+}
+
+TEST(WaitForAnyTest, ReturnsTheLowestSetPosition) {
+    struct Case {
+        std::vector<int> set;
+        int expected;
+    };
+    const Case cases[] = {{{0}, 0}, {{2}, 2}, {{2, 1}, 1}, {{0, 1, 2}, 0}, {{}, kWaitTimeout}};
+    for (const Case& c : cases) {
+        std::array<ManualResetEvent, 3> events;
+        for (const int position : c.set) events[position].Set();
+        const std::array<ManualResetEvent*, 3> list{&events[0], &events[1], &events[2]};
+        EXPECT_EQ(WaitForAny(list, 10), c.expected) << "set: " << c.set.size() << " events";
+    }
+}
+
+TEST(WaitForAnyTest, FailsForAnEmptyOrNullList) {
+    ManualResetEvent event(true);
+    EXPECT_EQ(WaitForAny({}, 0), kWaitFailed);
+    const std::array<ManualResetEvent*, 2> with_null{&event, nullptr};
+    EXPECT_EQ(WaitForAny(with_null, 0), kWaitFailed);
+}
+
+TEST(WaitForAnyTest, WakesWhenAnotherThreadSetsAnEvent) {
+    std::array<ManualResetEvent, 3> events;
+    const std::array<ManualResetEvent*, 3> list{&events[0], &events[1], &events[2]};
+    auto setter = Thread::Create([&] {
+        SleepMilliseconds(20);  // lets the main thread block first
+        events[2].Set();
+    });
+    EXPECT_EQ(WaitForAny(list, kLongWait), 2);
+    EXPECT_EQ(WaitForAny(list), 2);  // stays set
+}
+
+// A Set that lands between a waiter's check and its sleep must still wake it.
+TEST(WaitForAnyTest, NoSetIsMissedWhileTheWaitBegins) {
+    for (int round = 0; round < 300; ++round) {
+        ManualResetEvent idle;
+        ManualResetEvent target;
+        const std::array<ManualResetEvent*, 2> list{&idle, &target};
+        auto setter = Thread::Create([&] { target.Set(); });
+        ASSERT_EQ(WaitForAny(list, kLongWait), 1) << "round " << round;
+        ManualResetEvent single;
+        auto single_setter = Thread::Create([&] { single.Set(); });
+        ASSERT_TRUE(single.Wait(kLongWait)) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace tvn::platform
