@@ -47,6 +47,13 @@ public:
     ScopedBstr& operator=(const ScopedBstr&) = delete;
     ~ScopedBstr() { SysFreeString(text_); }
 
+    // Takes over a string that the caller owns.
+    static ScopedBstr Adopt(BSTR text) {
+        ScopedBstr owner;
+        owner.text_ = text;
+        return owner;
+    }
+
     BSTR Get() const { return text_; }
     UINT Length() const { return SysStringLen(text_); }
     std::u16string ToU16String() const { return BstrToU16String(text_); }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// Host functions that the input-line monitoring calls on its own threads.
+
+// Called once the input condition is met, with the two contexts the host gave.
+using IOCallback = void (*)(uint32_t first_context, uint32_t second_context);
+
+// Called on every change of a monitored line. level is 0 or 1; running points at the monitor's
+// running flag, which the callback may set to 0 to end the monitor.
+using LineCallback = void (*)(uint32_t source, uint32_t line, uint32_t level, uint8_t* running,
+                              uint32_t first_user_value, uint32_t second_user_value);
