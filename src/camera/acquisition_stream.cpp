@@ -119,7 +119,7 @@ void CJAICard::StreamImageThread() {
     while (tvn::platform::WaitForAny(wait_list) == 0) {
         // Handles and addresses are pointer-sized on every platform.
         J_BufferHandle buffer = nullptr;
-        uint32_t size = sizeof buffer;
+        uint32_t size = sizeof(void*);
         J_Event_GetData(condition, &buffer, &size);
         void* base = nullptr;
         size = sizeof base;

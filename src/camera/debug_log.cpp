@@ -13,12 +13,6 @@ namespace {
 constexpr size_t kMessageSize = 512;
 constexpr char kPrefix[] = "JAI GigE- ";
 
-void WriteFormatted(char* buffer, size_t capacity, const char* format, va_list arguments) {
-    const int written = std::vsnprintf(buffer, capacity, format, arguments);
-    if (written < 0) buffer[0] = '\0';
-    platform::DebugOutput(buffer);
-}
-
 }  // namespace
 
 void LogPrefixed(const char* format, ...) {
@@ -38,8 +32,11 @@ void LogPlainFormatted(size_t capacity, const char* format, ...) {
     char buffer[kMessageSize];
     va_list arguments;
     va_start(arguments, format);
-    WriteFormatted(buffer, std::min(capacity, kMessageSize), format, arguments);
+    const int written =
+        std::vsnprintf(buffer, std::clamp<size_t>(capacity, 1, kMessageSize), format, arguments);
     va_end(arguments);
+    if (written < 0) buffer[0] = '\0';
+    platform::DebugOutput(buffer);
 }
 
 void LogPlain(std::string_view text) {

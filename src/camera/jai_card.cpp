@@ -1,8 +1,6 @@
 #include "camera/jai_card.h"
 
-#include <utility>
-
-CJAICard::CJAICard(std::u16string registry_path, CameraDirectory& directory)
+CJAICard::CJAICard(const std::u16string& registry_path, CameraDirectory& directory)
     : directory_(directory) {
     SetSubKeyText(u"JAI\\");
     // The host's path ends in a backslash: no separator goes in between.

@@ -48,7 +48,7 @@ public:
 
     // registry_path: the host's registry path below HKEY_CURRENT_USER, ending in a backslash.
     // Every card of the process shares the process's directory; tests may give one of their own.
-    explicit CJAICard(std::u16string registry_path,
+    explicit CJAICard(const std::u16string& registry_path,
                       CameraDirectory& directory = CameraDirectory::Process());
     ~CJAICard() override;
     CJAICard(const CJAICard&) = delete;
