@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/win32/wide_text.h"
 
@@ -11,8 +12,10 @@ namespace tvn::platform {
 // Each module (the product DLL, the simulated camera SDK, a test program) holds its own copy of
 // this library, but a capture must see the output of all of them. OutputDebugString reports
 // every message as an exception to the process's vectored handlers before its own handler
-// takes it, so a capture reads the messages there, whichever module wrote them. Under an
-// attached debugger the debugger takes them instead and captures stay empty.
+// takes it, so a capture reads the messages of other modules there. This module's own messages
+// are recorded directly, with their wide text intact (some systems pass a wide message on only
+// as its narrow conversion). Under an attached debugger the debugger takes the exceptions, and
+// captures see only the messages of their own module.
 namespace {
 
 // Raised by OutputDebugStringW on systems that pass wide messages on as such.
@@ -39,9 +42,11 @@ public:
     CapturesLock& operator=(const CapturesLock&) = delete;
 };
 
-// A wide message that was recorded, and that the system passes on once more as narrow text
-// when no debugger took it; that copy is not recorded again.
-thread_local std::string t_narrow_copy_of_wide;
+// Set while this module writes a message that it has recorded already.
+thread_local bool t_writing_recorded = false;
+// A wide message of another module that was recorded, and that the system passes on once more
+// as narrow text when no debugger took it; that copy is not recorded again.
+thread_local std::optional<std::string> t_narrow_copy_of_wide;
 
 void Record(std::string_view message) {
     if (message.ends_with('\n')) message.remove_suffix(1);  // one message is one line
@@ -63,14 +68,15 @@ std::basic_string_view<Char> MessageText(const EXCEPTION_RECORD& record) {
 
 LONG CALLBACK CaptureDebugOutput(EXCEPTION_POINTERS* exception) {
     const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    if (t_writing_recorded) return EXCEPTION_CONTINUE_SEARCH;
     if (record.ExceptionCode == kWidePrintException) {
         const auto text = MessageText<wchar_t>(record);
         t_narrow_copy_of_wide = win32::Narrow(text);
         Record(win32::NarrowToUtf8(text));
     } else if (record.ExceptionCode == DBG_PRINTEXCEPTION_C) {
         const auto text = MessageText<char>(record);
-        if (!t_narrow_copy_of_wide.empty() && text == t_narrow_copy_of_wide) {
-            t_narrow_copy_of_wide.clear();
+        if (t_narrow_copy_of_wide && text == *t_narrow_copy_of_wide) {
+            t_narrow_copy_of_wide.reset();
         } else {
             Record(text);
         }
@@ -78,15 +84,29 @@ LONG CALLBACK CaptureDebugOutput(EXCEPTION_POINTERS* exception) {
     return EXCEPTION_CONTINUE_SEARCH;  // OutputDebugString's own handler ends the exception
 }
 
+// Marks the current thread's message as recorded for as long as the system reports it.
+class WritingRecorded {
+public:
+    WritingRecorded() { t_writing_recorded = true; }
+    ~WritingRecorded() { t_writing_recorded = false; }
+    WritingRecorded(const WritingRecorded&) = delete;
+    WritingRecorded& operator=(const WritingRecorded&) = delete;
+};
+
 }  // namespace
 
 void DebugOutput(std::string_view message) {
+    Record(message);
+    const WritingRecorded writing;
     OutputDebugStringA(std::string(message).c_str());
 }
 
 void DebugOutputWide(std::u16string_view message) {
     const std::u16string text(message);
-    OutputDebugStringW(reinterpret_cast<const wchar_t*>(text.c_str()));
+    const std::wstring_view wide(reinterpret_cast<const wchar_t*>(text.data()), text.size());
+    Record(win32::NarrowToUtf8(wide));
+    const WritingRecorded writing;
+    OutputDebugStringW(wide.data());
 }
 
 struct DebugCapture::Impl : CapturedLines {};
