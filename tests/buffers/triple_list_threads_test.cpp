@@ -106,9 +106,9 @@ TEST_P(TripleListThreadsTest, EveryFrameArrivesOnceAndInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Paces, TripleListThreadsTest,
                          testing::Values(Pace{0, 0}, Pace{50, 0}, Pace{0, 50}),
-                         [](const testing::TestParamInfo<Pace>& info) {
-                             if (info.param.reader_turns > 0) return "SlowReader";
-                             return info.param.stream_turns > 0 ? "FastReader" : "Even";
+                         [](const testing::TestParamInfo<Pace>& pace) {
+                             if (pace.param.reader_turns > 0) return "SlowReader";
+                             return pace.param.stream_turns > 0 ? "FastReader" : "Even";
                          });
 
 // Repeats `wake` until `call`, started on its own thread, has returned. The call must have
