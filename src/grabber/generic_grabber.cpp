@@ -1,0 +1,124 @@
+// ITavrinGenericGrabber of the grabber object: each method forwards to one operation of the
+// camera card.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "com/com_ptr.h"
+#include "com/wide_string.h"
+#include "grabber/error_convention.h"
+#include "grabber/tavrin_jai.h"
+#include "platform/debug_output.h"
+
+using tvn::grabber::CallWithErrorConvention;
+
+namespace {
+
+// What a waiting method reports when it had to wait: S_FALSE with error information.
+HRESULT ReportOverrun() {
+    return CTavrinJAICoClass::Error("overrun", GUID_NULL, S_FALSE);
+}
+
+}  // namespace
+
+HRESULT CTavrinJAI::Load(BSTR registry_path) {
+    // A second card would leave the host's pointers into the first one dangling.
+    if (card_) return E_UNEXPECTED;
+    tvn::platform::DebugOutput("JAI - Loading JAI");
+    // The card's constructor opens a camera; the text it throws when it cannot passes on to the
+    // caller, and the object stays without a card.
+    AttachCard(std::make_unique<CJAICard>(tvn::com::ToU16String(registry_path)));
+    return S_OK;
+}
+
+HRESULT CTavrinJAI::ShowPropertyPages(HWND parent, LONG mode) {
+    tvn::com::ComPtr<IUnknown> self;
+    QueryInterface(IID_IUnknown, reinterpret_cast<void**>(self.Receive()));
+    IUnknown* objects[] = {self.Get()};
+    std::array<CLSID, 3> all_pages{CLSID_TavrinFramePage, CLSID_TavrinPropertyPage2,
+                                   CLSID_TavrinPropertyPage1};
+    std::array<CLSID, 1> grabber_page{CLSID_TavrinPropertyPage1};
+    const bool all = mode == 0;
+    // Modal: returns when the user closes the frame. A frame that cannot be shown is ignored.
+    OleCreatePropertyFrame(parent, 0, 0, OLESTR("Grabber"), 1, objects,
+                           static_cast<ULONG>(all ? all_pages.size() : grabber_page.size()),
+                           all ? all_pages.data() : grabber_page.data(), 0, 0, nullptr);
+    return S_OK;
+}
+
+HRESULT CTavrinJAI::AllocateBuffers(SHORT count) {
+    if (!card_) return E_FAIL;
+    return CallWithErrorConvention([&] { card_->AllocateBuffers(count); });
+}
+
+HRESULT CTavrinJAI::ReallocateBuffers() {
+    if (!card_) return E_FAIL;
+    return CallWithErrorConvention([&] { card_->ReallocateBuffers(); });
+}
+
+HRESULT CTavrinJAI::DeleteCurrentImage() {
+    if (!card_) return E_FAIL;
+    return CallWithErrorConvention([&] { card_->DeleteCurrentImage(); });
+}
+
+HRESULT CTavrinJAI::FreeBuffers() {
+    if (!card_) return E_FAIL;
+    return CallWithErrorConvention([&] { card_->FreeBuffers(); });
+}
+
+HRESULT CTavrinJAI::ReleaseCurrentImage() {
+    if (!card_) return E_FAIL;
+    return CallWithErrorConvention([&] { card_->ReleaseCurrentImage(); });
+}
+
+HRESULT CTavrinJAI::ReleaseAllImages() {
+    if (!card_) return E_FAIL;
+    return CallWithErrorConvention([&] { card_->ReleaseAllImages(); });
+}
+
+HRESULT CTavrinJAI::GetBufferCount(SHORT* count) {
+    if (!card_) return E_FAIL;
+    int32_t buffers = 0;
+    const HRESULT result = CallWithErrorConvention([&] { buffers = card_->GetBufferCount(); });
+    // The host's count is 16 bits wide: it receives the lower 16 bits.
+    if (result == S_OK) *count = static_cast<SHORT>(static_cast<uint16_t>(buffers));
+    return result;
+}
+
+HRESULT CTavrinJAI::QueueNextBuffer() {
+    if (!card_) return E_FAIL;
+    bool waited = false;
+    const HRESULT result = CallWithErrorConvention([&] { waited = card_->QueueNextBuffer(); });
+    if (result != S_OK) return result;
+    // The card reports a wait only when it queued a buffer after it.
+    return waited ? ReportOverrun() : S_OK;
+}
+
+HRESULT CTavrinJAI::GetNextImage(ImageHeader** image) {
+    if (!card_) return E_FAIL;
+    bool waited = false;
+    // Null when WakeReader ended the wait with nothing filled.
+    *image = card_->GetNextImage(waited);
+    return waited ? ReportOverrun() : S_OK;
+}
+
+HRESULT CTavrinJAI::StartGrab() {
+    if (!card_) return E_FAIL;
+    return CallWithErrorConvention([&] { card_->StartGrab(); });
+}
+
+HRESULT CTavrinJAI::StopGrab() {
+    if (!card_) return E_FAIL;
+    return CallWithErrorConvention([&] { card_->StopGrab(); });
+}
+
+HRESULT CTavrinJAI::WakeGrabber() {
+    if (!card_) return E_FAIL;
+    return CallWithErrorConvention([&] { card_->WakeGrabber(); });
+}
+
+HRESULT CTavrinJAI::WakeReader() {
+    if (!card_) return E_FAIL;
+    return CallWithErrorConvention([&] { card_->WakeReader(); });
+}
