@@ -6,6 +6,12 @@ target_compile_options(tvn_options INTERFACE
   -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
 target_include_directories(tvn_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
+# GCC 12 reports overlaps that cannot happen in std::string's inlined copies at -O2 and above
+# (its bug 105651), for example in "A" + std::to_string(i).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tvn_options INTERFACE -Wno-restrict)
+endif()
+
 if(WIN32)
   # The product loads into hosts that ship no MinGW runtime: link it statically.
   target_compile_definitions(tvn_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE
