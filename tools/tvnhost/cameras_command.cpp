@@ -1,0 +1,38 @@
+#include <string>
+
+#include "camera_sdk_library.h"
+#include "commands.h"
+#include "in_use_table.h"
+#include "loaded_grabber.h"
+#include "sdk_camera_list.h"
+#include "text_table.h"
+
+namespace tvnhost {
+
+ExitCode RunCameras(const CommonOptions& common, const CamerasOptions& options,
+                    ModuleDebugOutput& debug, std::ostream& out) {
+    const auto path = CameraSdkPath(common, options.sdk);
+    const CameraSdkLibrary sdk(path);
+    const auto cameras = ListSdkCameras(sdk);
+    debug.Relay();
+    if (cameras.empty()) {
+        out << "The camera SDK (" << path.string() << ") sees no camera.\n";
+        return ExitCode::kNoCamera;
+    }
+    const InUseTable in_use = InUseTable::Read();
+    TextTable table({"#", "MODEL", "SERIAL NUMBER", "MAC ADDRESS", "STATE", "CAMERA IDS"});
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        const SdkCamera& camera = cameras[i];
+        std::string ids;
+        for (const auto& id : camera.camera_ids) ids += (ids.empty() ? "" : ", ") + id;
+        table.Add({std::to_string(i), camera.model, camera.serial_number, camera.mac_address,
+                   StateName(in_use.StateOf(camera.mac_address)), ids});
+    }
+    out << cameras.size() << (cameras.size() == 1 ? " camera" : " cameras")
+        << " seen by the camera SDK (" << path.string()
+        << "), in the order the grabber tries them:\n";
+    table.Print(out, "  ");
+    return ExitCode::kSuccess;
+}
+
+}  // namespace tvnhost

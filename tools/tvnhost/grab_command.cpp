@@ -1,0 +1,142 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "frame_store.h"
+#include "grab_session.h"
+#include "host_error.h"
+#include "interrupt.h"
+#include "loaded_grabber.h"
+#include "terminal.h"
+
+namespace tvnhost {
+namespace {
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*f", decimals, value);
+    return text;
+}
+
+std::string Milliseconds(int64_t microseconds) {
+    return Fixed(static_cast<double>(microseconds) / 1000.0, 3) + " ms";
+}
+
+ProgressDisplay::Mode ProgressMode(GrabOptions::Progress progress) {
+    switch (progress) {
+        case GrabOptions::Progress::kTerminal:
+            return ProgressDisplay::Mode::kTerminal;
+        case GrabOptions::Progress::kLines:
+            return ProgressDisplay::Mode::kLines;
+        case GrabOptions::Progress::kNone:
+            return ProgressDisplay::Mode::kNone;
+        case GrabOptions::Progress::kAuto:
+            break;
+    }
+    return StandardOutputIsTerminal() ? ProgressDisplay::Mode::kTerminal
+                                      : ProgressDisplay::Mode::kLines;
+}
+
+std::string StopText(const GrabResult& result, const GrabOptions& options) {
+    switch (result.stop) {
+        case GrabResult::Stop::kFrames:
+            return options.frames ? "after " + std::to_string(*options.frames) + " frames"
+                                  : "after every queued buffer";
+        case GrabResult::Stop::kDuration:
+            return "after " + Fixed(*options.seconds, 1) + " s";
+        case GrabResult::Stop::kInterrupt:
+            return "by Ctrl-C";
+        case GrabResult::Stop::kFailure:
+            break;
+    }
+    return "by an error";
+}
+
+void PrintSummary(const GrabResult& result, const GrabOptions& options, const FrameStore* store,
+                  std::ostream& out) {
+    const ImageFormat& f = result.format;
+    const FrameStatistics& statistics = result.statistics;
+    out << "grab summary\n"
+        << "  stopped:      " << StopText(result, options) << '\n'
+        << "  frames:       " << statistics.frames() << '\n'
+        << "  image:        " << f.width << " x " << f.height << " at (" << f.x_offset << ", "
+        << f.y_offset << "), " << f.bits_per_pixel << " bits per pixel, bit depth " << f.bit_depth
+        << ", format " << f.format_code << " (" << FormatCodeName(f.format_code) << "), "
+        << f.image_bytes << " bytes\n";
+    out << "  frame rate:   ";
+    if (const auto fps = statistics.frames_per_second()) {
+        out << Fixed(*fps, 2) << " fps by the time stamps";
+    } else {
+        out << "(needs two frames)";
+    }
+    out << "; " << Fixed(result.wall_seconds, 2) << " s in all\n";
+    if (const auto intervals = statistics.intervals()) {
+        out << "  intervals:    minimum " << Milliseconds(intervals->minimum) << ", median "
+            << Milliseconds(intervals->median) << ", maximum " << Milliseconds(intervals->maximum)
+            << '\n';
+    }
+    if (statistics.backwards() > 0) {
+        out << "  out of order: " << statistics.backwards()
+            << " time stamps earlier than the one before\n";
+    }
+    out << "  overruns:     " << result.queue_overruns << " queueing (no free buffer), "
+        << result.read_waits << " reading (waited for the camera)\n"
+        << "  buffers:      " << result.buffers << ", at most " << result.maximum_usage
+        << " filled at once\n"
+        << "  dropped:      " << result.dropped << " (read but not saved)";
+    if (result.left_at_stop > 0) {
+        out << "; " << result.left_at_stop << " unread or unfilled at stop";
+    }
+    out << '\n' << "  lost frames:  ";
+    if (result.lost_frames) {
+        out << *result.lost_frames << " (reported by the camera)\n";
+    } else {
+        out << "not reported\n";
+    }
+    if (store != nullptr) {
+        out << "  written:      " << store->files_written() << ' '
+            << (store->writes_png() ? "PNG" : "raw") << " files and frames.csv in "
+            << store->folder().string() << '\n';
+    }
+}
+
+}  // namespace
+
+ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, ModuleDebugOutput& debug,
+                 std::ostream& out) {
+    // The output folder is checked before the camera is touched.
+    std::unique_ptr<FrameStore> store;
+    if (options.out) store = std::make_unique<FrameStore>(*options.out);
+
+    LoadedGrabber loaded(common);
+    debug.Relay();
+    Grabber& grabber = loaded.grabber();
+    if (options.roi) {
+        const RegionOfInterest& roi = *options.roi;
+        CheckedCall("setting the region of interest", [&] {
+            return grabber.image()->SetROI(roi.width, roi.height, roi.x_offset, roi.y_offset);
+        });
+        const ImageFormat set = grabber.ReadImageFormat();
+        if (set.width != roi.width || set.height != roi.height || set.x_offset != roi.x_offset ||
+            set.y_offset != roi.y_offset) {
+            out << "The camera bounded the region of interest to " << set.width << "x" << set.height
+                << "+" << set.x_offset << "+" << set.y_offset << ".\n";
+        }
+    }
+    if (store) store->Begin(grabber.ReadImageFormat());
+
+    InstallInterruptHandler();
+    ProgressDisplay progress(ProgressMode(options.progress), out);
+    GrabLimits limits;
+    limits.frames = options.frames;
+    limits.seconds = options.seconds;
+    limits.image_timeout_seconds = options.timeout_seconds;
+    GrabSession session(grabber, options.buffers, limits, store.get(), debug, progress);
+    const GrabResult result = session.Run();
+    PrintSummary(result, options, store.get(), out);
+    if (result.failure_code) throw HostError(*result.failure_code, result.failure);
+    return ExitCode::kSuccess;
+}
+
+}  // namespace tvnhost

@@ -1,0 +1,273 @@
+#include "grab_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "host_error.h"
+#include "hresult_text.h"
+#include "interrupt.h"
+#include "platform/event.h"
+#include "platform/thread.h"
+
+namespace tvnhost {
+namespace {
+
+constexpr uint32_t kTickMs = 100;
+// After a stop is asked for, the images of the buffers still queued may take this long.
+constexpr int64_t kDrainNs = 3'000'000'000;
+
+int64_t SteadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Runs `undo` when it goes, unless dismissed: acquisition and buffers are given back on every
+// way out of a grab.
+template <typename Undo>
+class Undoer {
+public:
+    explicit Undoer(Undo undo) : undo_(std::move(undo)) {}
+    ~Undoer() {
+        if (armed_) undo_();
+    }
+    Undoer(const Undoer&) = delete;
+    Undoer& operator=(const Undoer&) = delete;
+    void Dismiss() { armed_ = false; }
+
+private:
+    Undo undo_;
+    bool armed_ = true;
+};
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*f", decimals, value);
+    return text;
+}
+
+}  // namespace
+
+GrabSession::GrabSession(Grabber& grabber, int buffers, const GrabLimits& limits, FrameStore* store,
+                         ModuleDebugOutput& debug, ProgressDisplay& progress)
+    : grabber_(grabber),
+      buffers_(buffers),
+      limits_(limits),
+      store_(store),
+      debug_(debug),
+      progress_(progress) {}
+
+void GrabSession::Fail(ExitCode code, const std::string& message) {
+    {
+        std::lock_guard<std::mutex> lock(failure_lock_);
+        if (!failure_code_) {
+            failure_code_ = code;
+            failure_ = message;
+        }
+    }
+    abort_ = true;
+}
+
+void GrabSession::QueueBuffers() {
+    ITavrinGenericGrabber* generic = grabber_.generic();
+    while (!abort_ && !stop_ && (!limits_.frames || queued_ < *limits_.frames)) {
+        DiscardErrorInfo();
+        const HRESULT result = generic->QueueNextBuffer();
+        if (abort_) break;  // a wake-up ends the wait without queueing
+        if (FAILED(result)) {
+            Fail(ExitCode::kFailure, "queueing a buffer failed: " + DescribeFailure(result));
+            break;
+        }
+        if (result == S_FALSE) {
+            DiscardErrorInfo();  // "overrun": every buffer was filled or queued
+            ++queue_overruns_;
+        }
+        ++queued_;
+    }
+    queueing_done_ = true;
+}
+
+void GrabSession::ReadImages() {
+    ITavrinGenericGrabber* generic = grabber_.generic();
+    while (!abort_) {
+        if (queueing_done_ && read_ == queued_) break;  // every queued buffer came back
+        ImageHeader* image = nullptr;
+        DiscardErrorInfo();
+        const HRESULT result = generic->GetNextImage(&image);
+        if (FAILED(result)) {
+            Fail(ExitCode::kFailure, "reading an image failed: " + DescribeFailure(result));
+            break;
+        }
+        if (result == S_FALSE) DiscardErrorInfo();  // "overrun": it had to wait
+        if (image == nullptr || abort_) continue;   // woken
+        if (result == S_FALSE) ++read_waits_;
+        const int64_t now = SteadyNow();
+        if (read_ == 0) first_image_ns_ = now;
+        last_image_ns_ = now;
+
+        bool saved = true;
+        if (store_ != nullptr) {
+            try {
+                store_->Write(read_, *image);
+            } catch (const HostError& error) {
+                Fail(error.code(), error.what());
+                saved = false;
+            }
+        }
+        if (saved) {
+            statistics_.Add(
+                TimeStampMicroseconds(image->seconds, image->milliseconds, image->microseconds));
+        } else {
+            ++dropped_;
+        }
+        const HRESULT released = generic->ReleaseCurrentImage();
+        ++read_;
+        if (FAILED(released)) {
+            Fail(ExitCode::kFailure, "releasing an image failed: " + DescribeFailure(released));
+        }
+    }
+}
+
+std::string GrabSession::ProgressLine(double elapsed) const {
+    const uint64_t read = read_;
+    std::string line = "grab: " + std::to_string(read);
+    if (limits_.frames) line += "/" + std::to_string(*limits_.frames);
+    line += " frames";
+    const int64_t first = first_image_ns_, last = last_image_ns_;
+    if (read >= 2 && last > first) {
+        line += ", " +
+                Fixed(static_cast<double>(read - 1) * 1e9 / static_cast<double>(last - first), 1) +
+                " fps";
+    }
+    line += ", " + Fixed(elapsed, 1) + " s";
+    if (limits_.seconds) line += "/" + Fixed(*limits_.seconds, 1) + " s";
+    LONG filled = 0;
+    grabber_.usage()->GetCurrentUsage(&filled);
+    line += ", " + std::to_string(filled) + " of " + std::to_string(buffers_) + " buffers filled";
+    line += ", overruns " + std::to_string(queue_overruns_.load()) + " queueing";
+    if (stop_) line += " (stopping)";
+    return line;
+}
+
+GrabResult GrabSession::Run() {
+    GrabResult result;
+    ITavrinGenericGrabber* generic = grabber_.generic();
+    result.format = grabber_.ReadImageFormat();
+    result.buffers = buffers_;
+
+    CheckedCall("allocating the buffers",
+                [&] { return generic->AllocateBuffers(static_cast<SHORT>(buffers_)); });
+    Undoer free_buffers([generic] { generic->FreeBuffers(); });
+    CheckedCall("starting acquisition", [&] { return generic->StartGrab(); });
+    Undoer stop_grab([generic] { generic->StopGrab(); });
+
+    const int64_t start = SteadyNow();
+    last_image_ns_ = start;
+    tvn::platform::ManualResetEvent reading_ended;
+    const auto guarded = [this](void (GrabSession::*body)()) {
+        try {
+            (this->*body)();
+        } catch (const char* text) {
+            Fail(ExitCode::kFailure, std::string("the grabber failed: ") + (text ? text : ""));
+        } catch (const std::exception& error) {
+            Fail(ExitCode::kFailure, error.what());
+        }
+    };
+    auto reader = tvn::platform::Thread::Create([&] {
+        guarded(&GrabSession::ReadImages);
+        reading_ended.Set();
+    });
+    auto queuer = reader
+                      ? tvn::platform::Thread::Create([&] { guarded(&GrabSession::QueueBuffers); })
+                      : nullptr;
+    if (!reader || !queuer) {
+        Fail(ExitCode::kFailure, "cannot start the grabbing threads");
+        queueing_done_ = true;
+        if (!reader) reading_ended.Set();
+    }
+
+    int64_t stop_asked = 0;
+    while (!reading_ended.Wait(kTickMs)) {
+        const int64_t now = SteadyNow();
+        const double elapsed = static_cast<double>(now - start) / 1e9;
+        if (!stop_) {
+            if (InterruptCount() > 0) {
+                stop_reason_ = GrabResult::Stop::kInterrupt;
+            } else if (limits_.seconds && elapsed >= *limits_.seconds) {
+                stop_reason_ = GrabResult::Stop::kDuration;
+            }
+            if (stop_reason_ != GrabResult::Stop::kFrames) {
+                stop_ = true;
+                stop_asked = now;
+            }
+        }
+        if (InterruptCount() > 1) abort_ = true;
+        if (stop_ && now - stop_asked > kDrainNs) abort_ = true;  // the rest stays unread
+        if (!abort_ &&
+            now - last_image_ns_ > static_cast<int64_t>(limits_.image_timeout_seconds * 1e9)) {
+            Fail(ExitCode::kFailure,
+                 "no image arrived for " + Fixed(limits_.image_timeout_seconds, 1) + " s");
+        }
+        if (abort_) {
+            generic->WakeGrabber();
+            generic->WakeReader();
+        } else if (queueing_done_) {
+            generic->WakeReader();  // it may wait for an image that no queued buffer will bring
+        }
+        progress_.Update(ProgressLine(elapsed));
+        debug_.Relay(&progress_);
+    }
+    // The grabbing thread may still wait for a buffer that no release will free.
+    while (queuer && !queuer->Join(kTickMs)) {
+        abort_ = true;
+        generic->WakeGrabber();
+    }
+    queuer.reset();
+    reader.reset();
+    const int64_t end = SteadyNow();
+    progress_.Update(ProgressLine(static_cast<double>(end - start) / 1e9));
+    progress_.Finish();
+
+    stop_grab.Dismiss();
+    DiscardErrorInfo();
+    const HRESULT stopped = generic->StopGrab();
+    if (FAILED(stopped)) {
+        Fail(ExitCode::kFailure, "stopping acquisition failed: " + DescribeFailure(stopped));
+    }
+    LONG left = 0, maximum = 0;
+    grabber_.usage()->GetCurrentUsage(&left);
+    grabber_.usage()->GetMaximumUsage(&maximum);
+    generic->ReleaseAllImages();
+    free_buffers.Dismiss();
+    DiscardErrorInfo();
+    const HRESULT freed = generic->FreeBuffers();
+    if (FAILED(freed))
+        Fail(ExitCode::kFailure, "freeing the buffers failed: " + DescribeFailure(freed));
+    debug_.Relay();
+    if (store_ != nullptr) {
+        try {
+            store_->Close();
+        } catch (const HostError& error) {
+            Fail(error.code(), error.what());
+        }
+    }
+
+    result.statistics = std::move(statistics_);
+    result.queue_overruns = queue_overruns_;
+    result.read_waits = read_waits_;
+    result.dropped = dropped_;
+    result.left_at_stop = left;
+    result.maximum_usage = maximum;
+    result.lost_frames = debug_.LostFrames();
+    result.wall_seconds = static_cast<double>(end - start) / 1e9;
+    std::lock_guard<std::mutex> lock(failure_lock_);
+    result.stop = failure_code_ ? GrabResult::Stop::kFailure : stop_reason_;
+    result.failure_code = failure_code_;
+    result.failure = failure_;
+    return result;
+}
+
+}  // namespace tvnhost

@@ -1,0 +1,99 @@
+#include "grabber_module.h"
+
+#include "host/identifiers.h"
+#include "host_error.h"
+#include "hresult_text.h"
+
+namespace tvnhost {
+
+std::string ModuleFileName() {
+#if defined(_WIN32)
+    return "TvnJAI.dll";
+#else
+    return "libTvnJAI.so";
+#endif
+}
+
+#if defined(_WIN32)
+struct GrabberModule::Apartment {
+    Apartment() : initialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~Apartment() {
+        if (initialised) CoUninitialize();
+    }
+    Apartment(const Apartment&) = delete;
+    Apartment& operator=(const Apartment&) = delete;
+    bool initialised;
+};
+#else
+struct GrabberModule::Apartment {};
+#endif
+
+GrabberModule::GrabberModule(const std::filesystem::path& path,
+                             const std::filesystem::path& fallback_path)
+    : apartment_(std::make_unique<Apartment>()) {
+#if defined(_WIN32)
+    if (path.empty()) {
+        CLSID found{};
+        // A registered class is created through COM; its module is loaded by COM itself.
+        if (SUCCEEDED(CLSIDFromProgID(L"JAI.TavrinJAI.1", &found))) return;
+    }
+#endif
+    LoadByPath(path.empty() ? fallback_path : path);
+}
+
+GrabberModule::~GrabberModule() = default;
+
+void GrabberModule::LoadByPath(const std::filesystem::path& path) {
+    path_ = path;
+    library_ = tvn::platform::DynamicLibrary::Load(path.string());
+    if (!library_) {
+        throw HostError(ExitCode::kModule, std::filesystem::exists(path)
+                                               ? "cannot load the module " + path.string()
+                                               : "the module " + path.string() +
+                                                     " does not exist (--module gives "
+                                                     "another path)");
+    }
+    get_class_object_ =
+        reinterpret_cast<GetClassObjectFunction>(library_->FindSymbol("DllGetClassObject"));
+    if (get_class_object_ == nullptr) {
+        throw HostError(ExitCode::kModule,
+                        "the module " + path.string() + " exports no DllGetClassObject");
+    }
+}
+
+tvn::com::ComPtr<ITavrinGenericGrabber> GrabberModule::CreateGrabber() {
+    void* object = nullptr;
+    HRESULT result = S_OK;
+    if (library_) {
+        tvn::com::ComPtr<IClassFactory> factory;
+        result = get_class_object_(CLSID_TavrinJAI, IID_IClassFactory,
+                                   reinterpret_cast<void**>(factory.Receive()));
+        if (SUCCEEDED(result) && !factory) result = E_POINTER;
+        if (FAILED(result)) {
+            throw HostError(ExitCode::kModule,
+                            "the module offers no grabber class (" + HresultText(result) + ")");
+        }
+        result = factory->CreateInstance(nullptr, IID_ITavrinGenericGrabber, &object);
+    } else {
+#if defined(_WIN32)
+        result = CoCreateInstance(CLSID_TavrinJAI, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_ITavrinGenericGrabber, &object);
+#endif
+    }
+    if (FAILED(result) || object == nullptr) {
+        throw HostError(ExitCode::kModule,
+                        "the module cannot create a grabber (" + HresultText(result) + ")");
+    }
+    return tvn::com::ComPtr<ITavrinGenericGrabber>::Adopt(
+        static_cast<ITavrinGenericGrabber*>(object));
+}
+
+std::string GrabberModule::description() const {
+    return library_ ? path_.string() : std::string("the registered class JAI.TavrinJAI.1");
+}
+
+std::filesystem::path GrabberModule::folder() const {
+    return library_ ? path_.parent_path() : std::filesystem::path();
+}
+
+}  // namespace tvnhost

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "com/com.h"
+#include "com/com_ptr.h"
+#include "host/generic_grabber.h"
+#include "platform/dynamic_library.h"
+
+namespace tvnhost {
+
+// The grabber module, loaded by path the way a host loads it, and the source of grabber objects
+// (DllGetClassObject, then the class factory's CreateInstance). On Windows, with no path given,
+// the grabber is created through COM when the class is registered. Objects made here must be
+// released before the module goes.
+class GrabberModule {
+public:
+    // Loads the module at path; with an empty path on Windows, uses the registered class and
+    // falls back to `fallback_path` when it is not registered. Throws HostError (kModule).
+    GrabberModule(const std::filesystem::path& path, const std::filesystem::path& fallback_path);
+    ~GrabberModule();
+    GrabberModule(const GrabberModule&) = delete;
+    GrabberModule& operator=(const GrabberModule&) = delete;
+
+    // A new grabber object; throws HostError (kModule) when the module refuses one.
+    tvn::com::ComPtr<ITavrinGenericGrabber> CreateGrabber();
+
+    // Where the grabber comes from: the module's path, or the registered class.
+    std::string description() const;
+    // The folder of the loaded module; empty when the grabber comes through COM.
+    std::filesystem::path folder() const;
+
+private:
+    void LoadByPath(const std::filesystem::path& path);
+
+    struct Apartment;
+    std::unique_ptr<Apartment> apartment_;  // Windows: COM for this thread
+    std::filesystem::path path_;
+    std::unique_ptr<tvn::platform::DynamicLibrary> library_;
+    using GetClassObjectFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+    GetClassObjectFunction get_class_object_ = nullptr;
+};
+
+// The module's file name on this system.
+std::string ModuleFileName();
+
+}  // namespace tvnhost

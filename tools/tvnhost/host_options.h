@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "progress_display.h"
+
+namespace tvnhost {
+
+// Options every subcommand takes.
+struct CommonOptions {
+    std::filesystem::path module;  // empty: next to tvnhost (Windows: the registered class first)
+    std::string registry =
+        "Software\\Tavrin\\tvnhost\\";  // the host's path below HKEY_CURRENT_USER
+    bool debug = false;
+};
+
+struct CamerasOptions {
+    std::filesystem::path sdk;  // empty: the camera SDK library beside the module
+};
+
+struct InfoOptions {
+    bool all_features = false;  // also the features the camera marks invisible
+};
+
+struct RegionOfInterest {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t x_offset = 0;
+    int32_t y_offset = 0;
+};
+// "WIDTHxHEIGHT" or "WIDTHxHEIGHT+X+Y"; nullopt when the text is not one.
+std::optional<RegionOfInterest> ParseRegionOfInterest(const std::string& text);
+
+struct GrabOptions {
+    std::optional<uint64_t> frames;
+    std::optional<double> seconds;
+    double timeout_seconds = 10;
+    int buffers = 8;
+    std::optional<RegionOfInterest> roi;
+    std::optional<std::filesystem::path> out;
+    enum class Progress { kAuto, kTerminal, kLines, kNone };
+    Progress progress = Progress::kAuto;
+};
+
+}  // namespace tvnhost

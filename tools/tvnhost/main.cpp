@@ -1,0 +1,163 @@
+// tvnhost: a command-line host of the grabber module. It loads the module as a host does,
+// creates the grabber and drives it only through the host interfaces and the module's exports.
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "commands.h"
+#include "grabber_module.h"
+#include "host_error.h"
+#include "module_debug_output.h"
+
+namespace {
+
+using tvnhost::ExitCode;
+
+int Code(ExitCode code) {
+    return static_cast<int>(code);
+}
+
+// A number above zero, with a message that says so.
+const CLI::Validator kAboveZero(
+    [](const std::string& text) {
+        double value = 0;
+        return CLI::detail::lexical_cast(text, value) && value > 0
+                   ? std::string()
+                   : "must be a number above 0, got " + text;
+    },
+    "above 0");
+
+std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
+    std::string message = error.what();
+    // A word that names no subcommand is left over rather than reported by name.
+    const auto left = app->remaining();
+    if (app->get_subcommands().empty() && !left.empty() && !left.front().starts_with("-")) {
+        message = "unknown subcommand '" + left.front() + "' (cameras, info or grab)";
+    }
+    return "tvnhost: " + message +
+           "\nRun 'tvnhost --help' or 'tvnhost SUBCOMMAND --help' for the options.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "tvnhost: a command-line host of the TvnJAI grabber. It loads the grabber module the way "
+        "a host does and lists the cameras, shows what the grabber offers, and grabs images.",
+        "tvnhost"};
+    app.set_version_flag("--version", "tvnhost 1.0.0");
+    app.require_subcommand(1);
+    app.fallthrough();
+    app.failure_message(FailureMessage);
+
+    tvnhost::CommonOptions common;
+    app.add_option(
+        "--module", common.module,
+        "the grabber module to load (default: " + tvnhost::ModuleFileName() + " beside tvnhost)");
+    app.add_option("--registry", common.registry,
+                   "the host's registry path below HKEY_CURRENT_USER, handed to Load")
+        ->capture_default_str();
+    app.add_flag("--debug", common.debug, "show the module's debug output on standard error");
+
+    tvnhost::CamerasOptions cameras_options;
+    CLI::App* cameras = app.add_subcommand(
+        "cameras",
+        "List the cameras the camera SDK sees: model, serial number, MAC address, and "
+        "whether a grabber holds them (in use) or not (free).");
+    cameras->add_option("--sdk", cameras_options.sdk,
+                        "the camera SDK library (default: the one beside the module)");
+
+    tvnhost::InfoOptions info_options;
+    CLI::App* info = app.add_subcommand(
+        "info",
+        "Load the grabber and show its camera, region of interest, image size and "
+        "format, and what its settings, adjustment and advanced settings interfaces offer.");
+    info->add_flag("--all", info_options.all_features,
+                   "also the features the camera marks invisible");
+
+    tvnhost::GrabOptions grab_options;
+    uint64_t frames = 0;
+    double seconds = 0;
+    std::string roi_text;
+    std::string out_folder;
+    CLI::App* grab = app.add_subcommand(
+        "grab",
+        "Grab images as a host does: a grabbing thread queues buffers, a reading thread "
+        "takes the images; stop after N frames, a duration or Ctrl-C, and show a summary. "
+        "Without --frames or --duration it grabs until Ctrl-C.");
+    CLI::Option* frames_option =
+        grab->add_option("-n,--frames", frames, "stop after this many frames")->check(kAboveZero);
+    CLI::Option* duration_option =
+        grab->add_option("-d,--duration", seconds, "stop after this many seconds")
+            ->check(kAboveZero);
+    grab->add_option("-b,--buffers", grab_options.buffers, "the number of image buffers")
+        ->check(CLI::Range(1, 32767))
+        ->capture_default_str();
+    CLI::Option* roi_option =
+        grab->add_option("--roi", roi_text,
+                         "the region of interest, WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y (the grabber "
+                         "bounds it to the sensor and remembers it for the camera)")
+            ->check(
+                [](const std::string& text) {
+                    return tvnhost::ParseRegionOfInterest(text)
+                               ? std::string()
+                               : "expected WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y, got " + text;
+                },
+                "WxH[+X+Y]");
+    CLI::Option* out_option = grab->add_option(
+        "-o,--out", out_folder,
+        "write every image into this folder (PNG where the format allows, else raw bytes with "
+        "a JSON description) and frames.csv with every image's time stamp");
+    grab->add_option("--timeout", grab_options.timeout_seconds,
+                     "give up when no image arrives for this many seconds")
+        ->check(kAboveZero)
+        ->capture_default_str();
+    const std::map<std::string, tvnhost::GrabOptions::Progress> progress_modes = {
+        {"auto", tvnhost::GrabOptions::Progress::kAuto},
+        {"terminal", tvnhost::GrabOptions::Progress::kTerminal},
+        {"lines", tvnhost::GrabOptions::Progress::kLines},
+        {"none", tvnhost::GrabOptions::Progress::kNone}};
+    std::string progress = "auto";
+    grab->add_option("--progress", progress,
+                     "progress display: auto (a redrawn line on a terminal, plain lines "
+                     "otherwise), terminal, lines or none")
+        ->check(CLI::IsMember({"auto", "terminal", "lines", "none"}))
+        ->capture_default_str();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error);
+        return code == 0 ? 0 : Code(ExitCode::kUsage);
+    }
+    if (frames_option->count() > 0) grab_options.frames = frames;
+    if (duration_option->count() > 0) grab_options.seconds = seconds;
+    if (roi_option->count() > 0) grab_options.roi = tvnhost::ParseRegionOfInterest(roi_text);
+    if (out_option->count() > 0) grab_options.out = out_folder;
+    grab_options.progress = progress_modes.at(progress);
+    // The grabber appends its own key names to the path.
+    if (common.registry.empty() || common.registry.back() != '\\') common.registry += '\\';
+
+    tvnhost::ModuleDebugOutput debug(common.debug, std::cerr);
+    try {
+        ExitCode code = ExitCode::kSuccess;
+        if (*cameras) code = tvnhost::RunCameras(common, cameras_options, debug, std::cout);
+        if (*info) code = tvnhost::RunInfo(common, info_options, debug, std::cout);
+        if (*grab) code = tvnhost::RunGrab(common, grab_options, debug, std::cout);
+        std::cout.flush();
+        return Code(code);
+    } catch (const tvnhost::HostError& error) {
+        std::cout.flush();
+        debug.Relay();
+        std::cerr << "tvnhost: " << error.what() << '\n';
+        return Code(error.code());
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        debug.Relay();
+        std::cerr << "tvnhost: unexpected failure: " << error.what() << '\n';
+        return Code(ExitCode::kFailure);
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+
+#include "platform/debug_output.h"
+#include "progress_display.h"
+
+namespace tvnhost {
+
+// The module's debug output while tvnhost runs: shown on request (--debug) and read for what
+// the camera reports there, the lost-frame count written when grabbing stops. It sees the
+// module's lines where the module shares tvnhost's platform library (Linux); elsewhere the lines
+// go to the system's debugger output and none arrive here.
+class ModuleDebugOutput {
+public:
+    ModuleDebugOutput(bool show, std::ostream& out);
+
+    // Shows the lines that arrived since the last call (when showing), clearing a progress line
+    // first.
+    void Relay(ProgressDisplay* progress = nullptr);
+    // The lost-frame count of the last stop of grabbing, when the module reported one.
+    std::optional<int64_t> LostFrames() const;
+
+private:
+    bool show_;
+    std::ostream& out_;
+    tvn::platform::DebugCapture capture_;
+    std::size_t relayed_ = 0;
+};
+
+}  // namespace tvnhost

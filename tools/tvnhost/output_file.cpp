@@ -1,0 +1,56 @@
+#include "output_file.h"
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "host_error.h"
+
+namespace tvnhost {
+
+std::string DescribeWriteFailure(const std::filesystem::path& path, int error) {
+    std::string reason = error != 0 ? std::generic_category().message(error) : "write error";
+    return "cannot write " + path.string() + ": " + reason;
+}
+
+OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)) {
+    errno = 0;
+    file_.reset(std::fopen(path_.string().c_str(), "wb"));
+    if (!file_) Fail(errno);
+}
+
+OutputFile::~OutputFile() = default;
+
+void OutputFile::Write(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) Fail(errno);
+}
+
+void OutputFile::Write(std::string_view text) {
+    Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void OutputFile::Close() {
+    if (!file_) return;
+    errno = 0;
+    const bool flushed = std::fflush(file_.get()) == 0;
+    const int flush_error = errno;
+    std::FILE* file = file_.release();
+    errno = 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!flushed) Fail(flush_error);
+    if (!closed) Fail(errno);
+}
+
+void OutputFile::Fail(int error) const {
+    throw HostError(ExitCode::kOutput, DescribeWriteFailure(path_, error));
+}
+
+void WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    OutputFile file(path);
+    file.Write(bytes);
+    file.Close();
+}
+
+}  // namespace tvnhost
