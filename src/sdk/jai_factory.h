@@ -27,6 +27,9 @@
 #define J_EXPORT __declspec(dllimport)
 #endif
 #define J_CALL __stdcall
+#elif defined(__GNUC__)
+#define J_EXPORT __attribute__((visibility("default")))
+#define J_CALL
 #else
 #define J_EXPORT
 #define J_CALL

@@ -19,6 +19,8 @@
 #else
 #define TVN_SIM_EXPORT __declspec(dllimport)
 #endif
+#elif defined(__GNUC__)
+#define TVN_SIM_EXPORT __attribute__((visibility("default")))
 #else
 #define TVN_SIM_EXPORT
 #endif

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "platform/debug_output.h"
+#include "sdk/jai_factory.h"
+#include "sdk/sim/call_gate.h"
+#include "sdk/sim/simulation.h"
+
+namespace tvn::sim {
+
+template <typename Handle>
+uintptr_t IdOf(Handle handle) {
+    return reinterpret_cast<uintptr_t>(handle);
+}
+
+template <typename Handle>
+Handle HandleOf(uintptr_t id) {
+    return reinterpret_cast<Handle>(id);
+}
+
+// Runs the body of one exported function: counts the call and turns any exception into a
+// status, since nothing may be thrown across the C interface.
+template <typename Body>
+J_Status Guarded(Function function, Body&& body) noexcept {
+    try {
+        Simulation& simulation = Simulation::Instance();
+        simulation.calls().Count(function);
+        return body(simulation);
+    } catch (const std::exception& error) {
+        try {
+            platform::DebugOutput(std::string("TvnSim: internal failure: ") + error.what());
+        } catch (...) {
+        }
+        return J_ERR_ERROR;
+    } catch (...) {
+        return J_ERR_ERROR;
+    }
+}
+
+}  // namespace tvn::sim

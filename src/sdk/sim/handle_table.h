@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace tvn::sim {
+
+// A fresh handle value: handles are numbers, never addresses, and no value is ever given out
+// twice, so a stale or made-up handle is recognised instead of being followed.
+uintptr_t NextHandleId();
+
+// The live objects of one handle kind.
+template <typename T>
+class HandleTable {
+public:
+    uintptr_t Add(std::shared_ptr<T> object) {
+        const uintptr_t id = NextHandleId();
+        std::unique_lock lock(mutex_);
+        objects_.emplace(id, std::move(object));
+        return id;
+    }
+
+    std::shared_ptr<T> Find(uintptr_t id) const {
+        std::shared_lock lock(mutex_);
+        const auto found = objects_.find(id);
+        return found == objects_.end() ? nullptr : found->second;
+    }
+
+    // The removed object, so that the caller drops it outside the table's lock.
+    std::shared_ptr<T> Remove(uintptr_t id) {
+        std::unique_lock lock(mutex_);
+        const auto found = objects_.find(id);
+        if (found == objects_.end()) return nullptr;
+        std::shared_ptr<T> object = std::move(found->second);
+        objects_.erase(found);
+        return object;
+    }
+
+    std::vector<std::shared_ptr<T>> All() const {
+        std::shared_lock lock(mutex_);
+        std::vector<std::shared_ptr<T>> all;
+        all.reserve(objects_.size());
+        for (const auto& entry : objects_) all.push_back(entry.second);
+        return all;
+    }
+
+    template <typename Predicate>
+    void RemoveIf(Predicate predicate) {
+        std::unique_lock lock(mutex_);
+        std::erase_if(objects_, [&](const auto& entry) { return predicate(*entry.second); });
+    }
+
+private:
+    mutable std::shared_mutex mutex_;
+    std::unordered_map<uintptr_t, std::shared_ptr<T>> objects_;
+};
+
+}  // namespace tvn::sim

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "sdk/jai_factory.h"
+
+namespace tvn::sim {
+
+// Hands a text out by the SDK's rule: the in/out size counts the terminating zero; a buffer
+// that is too small gets what fits, zero-terminated, and the size needed.
+inline J_Status CopyText(std::string_view text, char* buffer, uint32_t* size) {
+    if (size == nullptr || (buffer == nullptr && *size != 0)) return J_ERR_INVALID_PARAMETER;
+    const auto needed = static_cast<uint32_t>(text.size() + 1);
+    if (*size < needed) {
+        if (*size > 0) {
+            std::memcpy(buffer, text.data(), *size - 1);
+            buffer[*size - 1] = '\0';
+        }
+        *size = needed;
+        return J_ERR_BUFFER_TOO_SMALL;
+    }
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    *size = needed;
+    return J_OK;
+}
+
+// Hands a value of its natural size out through an untyped buffer and an in/out size.
+template <typename T>
+J_Status CopyValue(const T& item, void* value, uint32_t* size) {
+    if (size == nullptr) return J_ERR_INVALID_PARAMETER;
+    if (*size < sizeof(T)) {
+        *size = sizeof(T);
+        return J_ERR_BUFFER_TOO_SMALL;
+    }
+    if (value == nullptr) return J_ERR_INVALID_PARAMETER;
+    std::memcpy(value, &item, sizeof(T));
+    *size = sizeof(T);
+    return J_OK;
+}
+
+}  // namespace tvn::sim
