@@ -68,11 +68,13 @@ TEST(ScopedBstr, CopiesCodeUnitsUnchanged) {
     EXPECT_EQ(tvn::com::ToU16String(tvn::com::ToOleString(text).c_str(), text.size()), text);
 }
 
-TEST(ScopedBstr, MoveLeavesTheSourceEmpty) {
+// Under the address sanitizer a double or a missing free shows here.
+TEST(ScopedBstr, MovesOwnership) {
     ScopedBstr first(u"Grabber");
-    ScopedBstr second = std::move(first);
-    EXPECT_EQ(first.Get(), nullptr);  // NOLINT(bugprone-use-after-move): the moved-from state
-    EXPECT_EQ(second.ToU16String(), u"Grabber");
+    ScopedBstr second(u"replaced");
+    second = std::move(first);
+    ScopedBstr third(std::move(second));
+    EXPECT_EQ(third.ToU16String(), u"Grabber");
 }
 
 TEST(ReplaceBstr, GivesTheCallerAFreshCopy) {
