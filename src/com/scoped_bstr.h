@@ -59,7 +59,9 @@ public:
     std::u16string ToU16String() const { return BstrToU16String(text_); }
 
     // Frees the held string and takes text over.
-    void Reset(BSTR text = nullptr) { SysFreeString(std::exchange(text_, text)); }
+    void Reset(BSTR text = nullptr) {
+        if (text != text_) SysFreeString(std::exchange(text_, text));
+    }
     // For an out-argument: frees the held string and lets the callee store a new one.
     BSTR* Receive() {
         Reset();
