@@ -117,6 +117,7 @@ void CJAICard::StreamImageThread() {
     }
 
     while (tvn::platform::WaitForAny(wait_list) == 0) {
+        const tvn::platform::CriticalSectionLock lock(stream_lock_);
         // Handles and addresses are pointer-sized on every platform.
         J_BufferHandle buffer = nullptr;
         uint32_t size = sizeof(void*);
@@ -169,8 +170,9 @@ bool CJAICard::TerminateStream() {
     LogPrefixed("Terminate Stream thread....");
     if (data_stream_handle_ == nullptr) return false;
     if (stop_event_) stop_event_->Set();
+    // The stream thread starts the acquisition, possibly only after the stop event was set:
+    // the acquisition is stopped once the thread has ended.
     LogPrefixed("Step1: Stop Create Stream Acquisition....");
-    last_result_ = J_DataStream_StopAcquisition(data_stream_handle_, J_ACQ_STOP_KILL);
     LogPrefixed("Step2:Wait Thread Stop");
     if (stream_thread_) {
         // Buffers are revoked only once the thread can commit none of them any more.
@@ -182,6 +184,7 @@ bool CJAICard::TerminateStream() {
         stream_thread_.reset();
     }
     stop_event_.reset();
+    last_result_ = J_DataStream_StopAcquisition(data_stream_handle_, J_ACQ_STOP_KILL);
     LogPrefixed("Step3:Dettach buffer from Data Stream");
     RevokeBuffers();
     LogPrefixed("Step4:Close Data Sream");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "camera/camera_directory.h"

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "camera_test_fixture.h"
+#include "platform/debug_output.h"
+
+namespace tvn::camera_test {
+namespace {
+
+constexpr int64_t kMono8 = 0x01080001;
+constexpr int64_t kRgb8Planar = 0x02180021;
+
+std::vector<uint8_t*> QueuedData(CJAICard& card) {
+    std::vector<uint8_t*> data;
+    card.ForEachRecord(CTripleList::ListId::kQueued,
+                       [&](CJAIImage& record) { data.push_back(record.data()); });
+    return data;
+}
+
+uint64_t FrameCounter(const ImageHeader& header) {
+    uint64_t counter = 0;
+    std::memcpy(&counter, header.data + sim::kFrameCounterOffset, sizeof counter);
+    return counter;
+}
+
+using AcquisitionStreamTest = CameraTest;
+
+TEST_F(AcquisitionStreamTest, StopGrabWithoutStartGrabTouchesNoStream) {
+    auto card = MakeCard();
+    card->AllocateBuffers(2);
+    platform::DebugCapture capture;
+    card->StopGrab();
+
+    EXPECT_TRUE(capture.Contains("JAI GigE- Terminate Stream thread...."));
+    EXPECT_FALSE(capture.Contains("JAI GigE- Step1: Stop Create Stream Acquisition...."));
+    EXPECT_EQ(sim::Control::Calls("J_DataStream_StopAcquisition"), 0u);
+    EXPECT_EQ(sim::Control::Calls("J_DataStream_RevokeBuffer"), 0u);
+    EXPECT_EQ(sim::Control::Calls("J_DataStream_Close"), 0u);
+}
+
+TEST_F(AcquisitionStreamTest, BufferDeliveredOutOfOrderIsCommittedFirst) {
+    auto card = MakeCard();
+    card->AllocateBuffers(3);
+    ASSERT_EQ(sim::Control::Pause(), J_OK);
+    card->StartGrab();
+    card->QueueNextBuffer();
+    card->QueueNextBuffer();
+    const std::vector<uint8_t*> queued = QueuedData(*card);
+    ASSERT_EQ(queued.size(), 2u);
+
+    ASSERT_EQ(sim::Control::SwapNextTwo(), J_OK);
+    ASSERT_EQ(sim::Control::Step(1), J_OK);
+    bool waited = false;
+    const ImageHeader* header = card->GetNextImage(waited);
+
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->data, queued[1]);
+    EXPECT_EQ(QueuedData(*card), std::vector<uint8_t*>{queued[0]});
+    card->StopGrab();
+}
+
+struct PlaneCase {
+    int64_t pixel_format;
+    bool planar;
+};
+
+void PrintTo(const PlaneCase& plane, std::ostream* out) {
+    *out << (plane.planar ? "planar" : "mono");
+}
+
+class PlanePointerTest : public CameraTest, public ::testing::WithParamInterface<PlaneCase> {};
+
+TEST_P(PlanePointerTest, PlanarRgbGetsItsPlanePointers) {
+    ASSERT_EQ(sim::Control::SetInt(sim::kDefaultCameraA, "PixelFormat", GetParam().pixel_format),
+              J_OK);
+    auto card = MakeCard();
+    ASSERT_EQ(card->pixel_format(), GetParam().pixel_format);
+    card->AllocateBuffers(2);
+    card->StartGrab();
+    card->QueueNextBuffer();
+    bool waited = false;
+    const ImageHeader* header = card->GetNextImage(waited);
+
+    ASSERT_NE(header, nullptr);
+    if (GetParam().planar) {
+        EXPECT_EQ(header->plane2, header->data + 90);
+        EXPECT_EQ(header->plane3, header->data + 180);
+    } else {
+        EXPECT_EQ(header->plane2, nullptr);
+        EXPECT_EQ(header->plane3, nullptr);
+    }
+    card->StopGrab();
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelFormats, PlanePointerTest,
+                         ::testing::Values(PlaneCase{kRgb8Planar, true}, PlaneCase{kMono8, false}),
+                         [](const ::testing::TestParamInfo<PlaneCase>& test) {
+                             return test.param.planar ? "Planar" : "Mono";
+                         });
+
+TEST_F(AcquisitionStreamTest, StopGrabRevokesEveryBufferAndClosesTheStream) {
+    auto card = MakeCard();
+    card->AllocateBuffers(4);
+    card->StartGrab();
+    card->QueueNextBuffer();
+    card->QueueNextBuffer();
+    bool waited = false;
+    ASSERT_NE(card->GetNextImage(waited), nullptr);
+    card->StopGrab();
+
+    EXPECT_EQ(card->data_stream_handle(), nullptr);
+    EXPECT_EQ(sim::Control::Calls("J_DataStream_RevokeBuffer"), 4u);
+    EXPECT_EQ(sim::Control::Calls("J_DataStream_Close"), 1u);
+    for (const auto list :
+         {CTripleList::ListId::kFilled, CTripleList::ListId::kFree, CTripleList::ListId::kQueued}) {
+        card->ForEachRecord(list,
+                            [](CJAIImage& record) { EXPECT_EQ(record.buffer_handle(), nullptr); });
+    }
+    // The camera can be given back: no stream holds it any more.
+    card.reset();
+    EXPECT_EQ(sim::Control::Calls("J_Camera_Close"), 1u);
+}
+
+TEST_F(AcquisitionStreamTest, StopRightAfterStartEndsTheStreamThread) {
+    auto card = MakeCard();
+    card->AllocateBuffers(2);
+    for (int round = 0; round < 20; ++round) {
+        card->StartGrab();
+        card->StopGrab();
+        ASSERT_EQ(card->data_stream_handle(), nullptr);
+    }
+    EXPECT_EQ(sim::Control::Calls("J_DataStream_Close"), 20u);
+}
+
+TEST_F(AcquisitionStreamTest, CardReleasedWhileGrabbingEndsItsStream) {
+    auto card = MakeCard();
+    card->AllocateBuffers(2);
+    card->StartGrab();
+    card->QueueNextBuffer();
+    card.reset();
+    EXPECT_EQ(sim::Control::Calls("J_DataStream_Close"), 1u);
+    EXPECT_EQ(sim::Control::Calls("J_Camera_Close"), 1u);
+}
+
+// The host's two threads over the card: every frame the camera produced reaches the reader
+// exactly once and in order.
+TEST_F(AcquisitionStreamTest, HostThreadsReadEveryFrameOnceAndInOrder) {
+    constexpr int kFrames = 3000;
+    ASSERT_EQ(sim::Control::FreeRun(true), J_OK);
+    ASSERT_EQ(sim::Control::MinimalFill(true), J_OK);
+    auto card = MakeCard();
+    card->AllocateBuffers(4);
+    card->StartGrab();
+
+    std::atomic<bool> done{false};
+    std::atomic<bool> grabber_finished{false};
+    std::thread grabber([&] {
+        while (!done.load()) card->QueueNextBuffer();
+        grabber_finished = true;
+    });
+    std::vector<uint64_t> counters;
+    counters.reserve(kFrames);
+    std::thread reader([&] {
+        while (counters.size() < kFrames) {
+            bool waited = false;
+            const ImageHeader* header = card->GetNextImage(waited);
+            if (header == nullptr) continue;
+            counters.push_back(FrameCounter(*header));
+            card->ReleaseCurrentImage();
+        }
+        done = true;
+    });
+    reader.join();
+    // A wake-up that comes before the grabbing thread's next wait is not kept: wake it until
+    // it has seen that it is done.
+    while (!grabber_finished.load()) {
+        card->WakeGrabber();
+        std::this_thread::yield();
+    }
+    grabber.join();
+    card->StopGrab();
+
+    ASSERT_EQ(counters.size(), static_cast<size_t>(kFrames));
+    for (size_t i = 1; i < counters.size(); ++i) {
+        ASSERT_EQ(counters[i], counters[i - 1] + 1) << "at frame " << i;
+    }
+}
+
+}  // namespace
+}  // namespace tvn::camera_test

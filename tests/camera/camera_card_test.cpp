@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "camera_test_fixture.h"
+
+namespace tvn::camera_test {
+namespace {
+
+using CameraCardTest = CameraTest;
+
+TEST_F(CameraCardTest, RoiRightAfterConstructionIsTheFullSensor) {
+    ASSERT_EQ(sim::Control::SetInt(sim::kDefaultCameraA, "Width", 64), J_OK);
+    ASSERT_EQ(sim::Control::SetInt(sim::kDefaultCameraA, "OffsetX", 16), J_OK);
+    auto card = MakeCard();
+    ASSERT_STREQ(card->camera_id(), sim::kDefaultCameraA);
+
+    int32_t width = 0, height = 0, offset_x = -1, offset_y = -1;
+    card->GetROI(&width, &height, &offset_x, &offset_y);
+    EXPECT_GT(width, 64);
+    EXPECT_EQ(width, sim::Control::GetInt(sim::kDefaultCameraA, "Width"));
+    EXPECT_EQ(height, sim::Control::GetInt(sim::kDefaultCameraA, "Height"));
+    EXPECT_EQ(offset_x, 0);
+    EXPECT_EQ(offset_y, 0);
+    EXPECT_EQ(sim::Control::GetInt(sim::kDefaultCameraA, "OffsetX"), 0);
+}
+
+TEST_F(CameraCardTest, SettingsKeyIsBaseJaiModelBlankSerial) {
+    ASSERT_EQ(sim::Control::LoadJson(kOneCameraTwoIds), J_OK);
+    auto card = MakeCard();
+    EXPECT_EQ(platform::Utf16ToAnsi(card->SettingsKeyPath()), registry_path_ + "JAI\\M1 S2");
+}
+
+}  // namespace
+}  // namespace tvn::camera_test
