@@ -134,7 +134,8 @@ constexpr const char kBuiltinFeatures[] = R"json([
 )json"
                                           R"json(
   {"name": "AnalogControls", "kind": "category", "displayName": "Analog Controls", "features": [
-    {"name": "GainRaw", "kind": "integer", "displayName": "Gain", "min": -89, "max": 593},
+    {"name": "GainRaw", "kind": "integer", "displayName": "Gain", "min": -89, "max": 593,
+     "value": 0},
     {"name": "GainAuto", "kind": "enumeration", "displayName": "Gain Auto", "entries": [
       {"name": "Off", "value": 0, "displayName": "Off"},
       {"name": "Once", "value": 1, "displayName": "Once"},
@@ -176,6 +177,8 @@ constexpr const char kBuiltinFeatures[] = R"json([
     {"name": "LineDebounceTimeAbs", "kind": "float", "displayName": "Line Debounce Time (us)",
      "min": 0.0, "max": 1000.0, "value": 10.0},
     {"name": "UserOutputValue", "kind": "boolean", "displayName": "User Output Value"},
+    {"name": "TimerDelayRaw", "kind": "integer", "displayName": "Timer Delay", "min": 0,
+     "max": 65535},
     {"name": "PulseGeneratorClear", "kind": "command", "displayName": "Pulse Generator Clear"}
   ]},
   {"name": "TransportLayerControl", "kind": "category", "displayName": "Transport Layer Control",

@@ -1,0 +1,185 @@
+// Camera worlds described in the JSON camera format, from TVN_SIM_CAMERAS or the control
+// interface.
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/debug_output.h"
+#include "platform/process.h"
+#include "sdk_test_support.h"
+#include "support/test_environment.h"
+
+namespace tvn::sim::test {
+namespace {
+
+constexpr const char* kTwoCameraWorld = R"({
+  "cameras": [
+    {"model": "GO-5000M", "serialNumber": "S1", "macAddress": "00-0C-DF-0A-00-01",
+     "ipAddress": "10.0.0.5", "cameraIds": ["Sim::One"],
+     "sensor": {"width": 2560, "height": 2048},
+     "features": [
+       {"name": "ImageFormatControl", "kind": "category", "features": [
+         {"name": "Width", "kind": "integer", "min": 16, "max": 4096, "inc": 16, "value": 4096},
+         {"name": "Height", "kind": "integer", "min": 2, "max": 4096, "inc": 2, "value": 4096},
+         {"name": "PixelFormat", "kind": "enumeration", "value": "Mono12", "entries": [
+           {"name": "Mono8", "value": "0x01080001"},
+           {"name": "Mono12", "value": 17825797, "displayName": "Mono 12 bit"}]}]},
+       {"name": "DigitalIO", "kind": "category", "visibility": "expert", "features": [
+         {"name": "Line0Status", "kind": "boolean", "access": "RO", "value": true},
+         {"name": "Label", "kind": "string", "value": "dock", "maxLength": 8},
+         {"name": "Gain", "kind": "float", "min": 0, "max": 24, "value": 6.5},
+         {"name": "Pulse", "kind": "command", "access": 2}]}]},
+    {"model": "CM-080GE", "serialNumber": "S2", "macAddress": "00-0C-DF-0A-00-02",
+     "cameraIds": [{"id": "Sim::Two", "interface": "Socket Driver"}, "Sim::TwoAgain"],
+     "features": "builtin", "values": {"BinningVertical": 2, "Gamma": 0.5}}
+  ]
+})";
+
+// Writes a description into the test's scratch folder and returns its path.
+std::string WriteFile(const std::string& name, const std::string& text) {
+    const std::string path = tvn::test::ScratchDirectory() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// Points TVN_SIM_CAMERAS somewhere for one test.
+class CamerasVariable {
+public:
+    explicit CamerasVariable(const std::optional<std::string>& value)
+        : saved_(platform::GetEnvironment("TVN_SIM_CAMERAS")) {
+        platform::SetEnvironment("TVN_SIM_CAMERAS", value);
+    }
+    ~CamerasVariable() { platform::SetEnvironment("TVN_SIM_CAMERAS", saved_); }
+    CamerasVariable(const CamerasVariable&) = delete;
+    CamerasVariable& operator=(const CamerasVariable&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+uint32_t CameraCount(const Factory& factory) {
+    uint32_t count = 0;
+    EXPECT_EQ(J_Factory_GetNumOfCameras(factory.get(), &count), J_OK);
+    return count;
+}
+
+TEST(SdkWorldJson, ADescribedWorldOffersItsCamerasAndFeatures) {
+    ScopedWorld world;
+    ASSERT_EQ(Control::LoadJson(kTwoCameraWorld), J_OK);
+    Factory factory;
+    ASSERT_EQ(CameraCount(factory), 3u);
+    Camera one(factory, "Sim::One");
+    EXPECT_EQ(one.Int("Width"), 2560) << "sizes follow the sensor";
+    EXPECT_EQ(one.Int("PixelFormat"), 0x01100005);
+    EXPECT_EQ(one.Int("Line0Status"), 1);
+    EXPECT_EQ(Control::GetString("Sim::One", "Label"), "dock");
+    EXPECT_EQ(Control::GetDouble("Sim::One", "Gain"), 6.5);
+    uint32_t access = 0, visibility = 0;
+    ASSERT_EQ(J_Node_GetAccessMode(one.Node("Pulse"), &access), J_OK);
+    EXPECT_EQ(access, static_cast<uint32_t>(J_ACCESS_WRITE_ONLY));
+    ASSERT_EQ(J_Node_GetVisibility(one.Node("DigitalIO"), &visibility), J_OK);
+    EXPECT_EQ(visibility, static_cast<uint32_t>(J_VISIBILITY_EXPERT));
+    char text[64] = {};
+    uint32_t size = sizeof text;
+    ASSERT_EQ(
+        J_Factory_GetCameraInfo(factory.get(), "Sim::One", J_CAMERA_INFO_MANUFACTURER, text, &size),
+        J_OK);
+    EXPECT_STREQ(text, "JAI Corporation") << "the default manufacturer";
+
+    Camera two(factory, "Sim::TwoAgain");
+    EXPECT_EQ(two.Int("BinningVertical"), 2) << "values apply to the built-in features";
+    J_NodeHandle exposure = nullptr;
+    EXPECT_EQ(J_Camera_GetNodeByName(two.get(), "ExposureTimeAbs", &exposure), J_OK);
+    J_NodeHandle missing = nullptr;
+    EXPECT_EQ(J_Camera_GetNodeByName(one.get(), "ExposureTimeAbs", &missing), J_ERR_NODE_NOT_FOUND);
+}
+
+TEST(SdkWorldJson, FaultyDescriptionsNameThePlaceAndTheFaultAndOfferNoCamera) {
+    ScopedWorld world;
+    const struct {
+        const char* text;
+        const char* place;
+        const char* fault;
+    } cases[] = {
+        {"{\"cameras\": [\n  {\"model\": }\n]}", "line 2, column", "syntax error"},
+        {R"({"cameras": [{"serialNumber": "1", "macAddress": "m", "cameraIds": ["a"], "features": []}]})",
+         "at /cameras/0:", "'model' is missing"},
+        {R"({"cameras": [{"model": "M", "serialNumber": "1", "macAddress": "m", "cameraIds": ["a"],
+             "features": [{"name": "W", "kind": "integer", "min": 0, "mximum": 4}]}]})",
+         "at /cameras/0/features/0:", "unknown member 'mximum'"},
+        {R"({"cameras": [{"model": "M", "serialNumber": "1", "macAddress": "m", "cameraIds": ["a"],
+             "features": [{"name": "W", "kind": "integer", "min": 0, "max": 4, "value": 5}]}]})",
+         "at /cameras/0/features/0/value:", "must lie between min and max"},
+        {R"({"cameras": [{"model": "M", "serialNumber": "1", "macAddress": "m", "cameraIds": ["a"],
+             "features": [{"name": "W", "kind": "matrix"}]}]})",
+         "at /cameras/0/features/0/kind:", "unknown kind 'matrix'"},
+        {R"({"cameras": [{"model": "M", "serialNumber": "1", "macAddress": "m", "cameraIds": ["a"],
+             "features": []}, {"model": "N", "serialNumber": "2", "macAddress": "n",
+             "cameraIds": ["a"], "features": []}]})",
+         "at /cameras/1/cameraIds/0:", "the camera ID 'a' is used twice"},
+        {R"({"cameras": [{"model": "M", "serialNumber": "1", "macAddress": "m", "cameraIds": ["a"],
+             "features": "builtin", "values": {"Height": "tall"}}]})",
+         "at /cameras/0/values/Height:", "cannot be read"},
+        {R"({"cameras": [{"model": "M", "serialNumber": "1", "macAddress": "m", "cameraIds": ["a"],
+             "features": [{"name": "E", "kind": "enumeration", "value": "C",
+                           "entries": [{"name": "A", "value": 1}]}]}]})",
+         "at /cameras/0/features/0/value:", "names no entry"},
+    };
+    int position = 0;
+    for (const auto& c : cases) {
+        const std::string path = WriteFile("faulty" + std::to_string(position++) + ".json", c.text);
+        platform::DebugCapture capture;
+        EXPECT_EQ(Control::LoadFile(path), J_ERR_INVALID_PARAMETER) << c.fault;
+        const std::vector<std::string> lines = capture.Lines();
+        ASSERT_EQ(lines.size(), 1u) << c.fault;
+        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.place), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.fault), std::string::npos) << lines[0];
+        Factory factory;
+        EXPECT_EQ(CameraCount(factory), 0u) << c.fault;
+    }
+}
+
+TEST(SdkWorldJson, TheVariableIsReadAgainWhenItChangesBetweenFactoryOpenings) {
+    ScopedWorld world;
+    const std::string path = WriteFile("world.json", kTwoCameraWorld);
+    {
+        CamerasVariable variable(path);
+        Factory factory;
+        EXPECT_EQ(CameraCount(factory), 3u);
+    }
+    {
+        // Unset again: the built-in world. A world loaded through the control interface stays
+        // while the variable does not change.
+        Factory factory;
+        EXPECT_EQ(CameraCount(factory), 3u);
+        Camera builtin(factory, kDefaultCameraB);
+        ASSERT_EQ(Control::LoadJson(R"({"cameras": []})"), J_OK);
+        Factory next;
+        EXPECT_EQ(CameraCount(next), 0u);
+    }
+    {
+        platform::DebugCapture capture;
+        const std::string missing = tvn::test::ScratchDirectory() + "/missing.json";
+        CamerasVariable variable(missing);
+        Factory factory;
+        EXPECT_EQ(CameraCount(factory), 0u);
+        EXPECT_TRUE(capture.Contains("TvnSim: camera file '" + missing +
+                                     "': cannot be read - no camera is offered"));
+    }
+}
+
+TEST(SdkWorldJson, AnOpenCameraKeepsWorkingWhenTheWorldIsReplaced) {
+    ScopedWorld world;
+    Factory factory;
+    Camera camera(factory, kDefaultCameraA);
+    const J_NodeHandle width = camera.Node("Width");
+    ASSERT_EQ(Control::LoadJson(R"({"cameras": []})"), J_OK);
+    int64_t value = 0;
+    EXPECT_EQ(J_Node_GetValueInt64(width, 0, &value), J_OK);
+    EXPECT_EQ(value, 1024);
+}
+
+}  // namespace
+}  // namespace tvn::sim::test
