@@ -13,7 +13,7 @@ namespace tvn::platform {
 class ChildProcess {
 public:
     struct Options {
-        std::vector<std::string> arguments;                         // after the program path
+        std::vector<std::string> arguments;                            // after the program path
         std::vector<std::pair<std::string, std::string>> environment;  // added to this process's
         std::string stdout_path;  // empty: inherit; else the file receives standard output
         std::string stderr_path;  // empty: inherit; else the file receives standard error

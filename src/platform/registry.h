@@ -32,7 +32,8 @@ public:
     std::optional<uint32_t> ReadDword(std::string_view name) const;
     // The text when the value is REG_SZ or REG_EXPAND_SZ and its stored data ends with a zero
     // byte (an empty value gives an empty text), and it fits in max_bytes including the zero.
-    std::optional<std::string> ReadString(std::string_view name, std::size_t max_bytes = 65536) const;
+    std::optional<std::string> ReadString(std::string_view name,
+                                          std::size_t max_bytes = 65536) const;
     // The bytes of a REG_BINARY value.
     std::optional<std::string> ReadBinary(std::string_view name) const;
 

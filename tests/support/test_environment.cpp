@@ -31,10 +31,10 @@ std::string UniqueObjectName(const std::string& stem) {
 std::string ScratchDirectory() {
     static const std::string directory = [] {
         const auto base = platform::GetEnvironment("TVN_TEST_SCRATCH");
-        std::filesystem::path path = base ? std::filesystem::path(*base)
-                                          : std::filesystem::temp_directory_path() /
-                                                ("tvn-test-" +
-                                                 std::to_string(platform::CurrentProcessId()));
+        std::filesystem::path path =
+            base ? std::filesystem::path(*base)
+                 : std::filesystem::temp_directory_path() /
+                       ("tvn-test-" + std::to_string(platform::CurrentProcessId()));
         std::filesystem::create_directories(path);
         return path.string();
     }();
