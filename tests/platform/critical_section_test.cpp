@@ -31,6 +31,7 @@ TEST(CriticalSectionTest, ExcludesConcurrentUpdates) {
     CriticalSection section;
     long counter = 0;
     std::vector<std::unique_ptr<Thread>> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t) {
         threads.push_back(Thread::Create([&] {
             for (int i = 0; i < 20000; ++i) {

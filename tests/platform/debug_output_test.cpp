@@ -60,6 +60,7 @@ TEST(DebugOutputTest, NestedCapturesSeeWhatIsWrittenDuringTheirLifetime) {
 TEST(DebugOutputTest, CaptureRecordsEveryMessageOfConcurrentThreads) {
     const DebugCapture capture;
     std::vector<std::unique_ptr<Thread>> writers;
+    writers.reserve(4);
     for (int t = 0; t < 4; ++t) {
         writers.push_back(Thread::Create([t] {
             for (int i = 0; i < 200; ++i) DebugOutput(std::to_string(t) + ":" + std::to_string(i));

@@ -30,6 +30,7 @@ TEST(ManualResetEventTest, SetReleasesEveryWaiter) {
     ManualResetEvent event;
     std::atomic<int> released{0};
     std::vector<std::unique_ptr<Thread>> waiters;
+    waiters.reserve(4);
     for (int i = 0; i < 4; ++i) {
         waiters.push_back(Thread::Create([&] {
             if (event.Wait(kLongWait)) ++released;

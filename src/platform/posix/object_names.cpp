@@ -37,11 +37,11 @@ std::string ObjectFolder() {
     const std::string uid = std::to_string(geteuid());
     const auto runtime = GetEnvironment("XDG_RUNTIME_DIR");
     if (runtime && !runtime->empty()) {
-        const std::string folder = *runtime + "/tavrin";
+        std::string folder = *runtime + "/tavrin";
         if (UsableFolder(folder)) return folder;
     }
     for (const char* base : {"/dev/shm/tavrin-", "/tmp/tavrin-"}) {
-        const std::string folder = base + uid;
+        std::string folder = base + uid;
         if (UsableFolder(folder)) return folder;
     }
     DebugOutput("Named objects are unavailable: no private folder for them could be created");

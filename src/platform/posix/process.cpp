@@ -54,7 +54,8 @@ std::vector<std::string> ChildEnvironment(
     for (const auto& [name, value] : added) variables[name] = value;
     std::vector<std::string> result;
     result.reserve(variables.size());
-    for (const auto& [name, value] : variables) result.push_back(name + "=" + value);
+    for (const auto& [name, value] : variables)
+        result.push_back(std::string(name).append("=").append(value));
     return result;
 }
 

@@ -227,20 +227,18 @@ std::string FormatData(const RegistryValue& value) {
 
 // Writes a key and its subkeys; a root key gets a section only when it holds values itself.
 void FormatKey(const RegistryNode& node, const std::string& name, bool is_root, std::string& out) {
-    if (is_root && node.values.empty()) {
-        for (const auto& [child_name, child] : node.subkeys) {
-            FormatKey(*child, name + "\\" + child_name, false, out);
+    if (!is_root || !node.values.empty()) {
+        out.append("[").append(name).append("]\n");
+        for (const auto& [value_name, value] : node.values) {
+            out.append(value_name.empty() ? std::string("@") : Quote(value_name))
+                .append("=")
+                .append(FormatData(value))
+                .append("\n");
         }
-        return;
+        out.append("\n");
     }
-    out += "[" + name + "]\n";
-    for (const auto& [value_name, value] : node.values) {
-        out += (value_name.empty() ? std::string("@") : Quote(value_name)) + "=" +
-               FormatData(value) + "\n";
-    }
-    out += "\n";
     for (const auto& [child_name, child] : node.subkeys) {
-        FormatKey(*child, name + "\\" + child_name, false, out);
+        FormatKey(*child, std::string(name).append("\\").append(child_name), false, out);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "platform/debug_output.h"
 #include "platform/posix/object_names.h"
@@ -40,7 +40,8 @@ void RemoveIfUnheld(int fd, const std::string& path) {
 }
 
 void ReportFailure(const std::string& what, const std::string& name) {
-    DebugOutput("Shared memory \"" + name + "\": " + what + " failed: " + std::strerror(errno));
+    const std::error_code error(errno, std::generic_category());
+    DebugOutput("Shared memory \"" + name + "\": " + what + " failed: " + error.message());
 }
 
 // One open handle of an object.

@@ -17,18 +17,23 @@ bool IsContinuation(unsigned char byte) {
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos++]);
     if (lead < 0x80) return lead;
+    // The lead byte gives the sequence length, its payload bits and the least value that
+    // needs that length (anything below is an overlong form).
     int length = 0;
-    char32_t code = 0;
     char32_t minimum = 0;
     if ((lead & 0xE0) == 0xC0) {
-        length = 1, code = lead & 0x1F, minimum = 0x80;
+        length = 1;
+        minimum = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        length = 2, code = lead & 0x0F, minimum = 0x800;
+        length = 2;
+        minimum = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        length = 3, code = lead & 0x07, minimum = 0x10000;
+        length = 3;
+        minimum = 0x10000;
     } else {
         return kReplacement;
     }
+    char32_t code = lead & (0x3F >> length);
     for (int i = 0; i < length; ++i) {
         if (pos >= text.size() || !IsContinuation(static_cast<unsigned char>(text[pos]))) {
             return kReplacement;
