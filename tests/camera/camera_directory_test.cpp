@@ -38,6 +38,7 @@ TEST_F(CameraDirectoryTest, SecondCardSharesTheFactoryAndTheCameraTable) {
     auto first = MakeCard();
     auto second = MakeCard();
     EXPECT_EQ(sim::Control::Calls("J_Factory_Open"), 1u);
+    EXPECT_EQ(sim::Control::Calls("J_Factory_UpdateCameraList"), 1u);
     EXPECT_EQ(sim::Control::Calls("J_Factory_GetNumOfCameras"), 1u);
     EXPECT_EQ(directory_.factory_open_count(), 2);
 
