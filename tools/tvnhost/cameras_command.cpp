@@ -2,6 +2,7 @@
 
 #include "camera_sdk_library.h"
 #include "commands.h"
+#include "host_error.h"
 #include "in_use_table.h"
 #include "loaded_grabber.h"
 #include "sdk_camera_list.h"
@@ -16,8 +17,8 @@ ExitCode RunCameras(const CommonOptions& common, const CamerasOptions& options,
     const auto cameras = ListSdkCameras(sdk);
     debug.Relay();
     if (cameras.empty()) {
-        out << "The camera SDK (" << path.string() << ") sees no camera.\n";
-        return ExitCode::kNoCamera;
+        throw HostError(ExitCode::kNoCamera,
+                        "no camera: the camera SDK (" + path.string() + ") sees none");
     }
     const InUseTable in_use = InUseTable::Read();
     TextTable table({"#", "MODEL", "SERIAL NUMBER", "MAC ADDRESS", "STATE", "CAMERA IDS"});

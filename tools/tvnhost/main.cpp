@@ -41,9 +41,7 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
            "\nRun 'tvnhost --help' or 'tvnhost SUBCOMMAND --help' for the options.\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     CLI::App app{
         "tvnhost: a command-line host of the TvnJAI grabber. It loads the grabber module the way "
         "a host does and lists the cameras, shows what the grabber offers, and grabs images.",
@@ -158,6 +156,17 @@ int main(int argc, char** argv) {
         std::cout.flush();
         debug.Relay();
         std::cerr << "tvnhost: unexpected failure: " << error.what() << '\n';
+        return Code(ExitCode::kFailure);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (...) {
+        std::cerr << "tvnhost: unexpected failure\n";
         return Code(ExitCode::kFailure);
     }
 }

@@ -48,9 +48,15 @@ void OutputFile::Fail(int error) const {
 }
 
 void WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    OutputFile file(path);
-    file.Write(bytes);
-    file.Close();
+    try {
+        OutputFile file(path);
+        file.Write(bytes);
+        file.Close();
+    } catch (const HostError&) {
+        std::error_code ignored;  // an incomplete file is not left behind as if it were an image
+        std::filesystem::remove(path, ignored);
+        throw;
+    }
 }
 
 }  // namespace tvnhost

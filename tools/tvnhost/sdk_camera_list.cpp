@@ -1,5 +1,6 @@
 #include "sdk_camera_list.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -17,8 +18,8 @@ std::optional<std::string> ReadText(Call call) {
         auto size = static_cast<uint32_t>(buffer.size());
         const J_Status status = call(buffer.data(), &size);
         if (status == J_OK) {
-            buffer.back() = '\0';
-            return std::string(buffer.c_str());
+            buffer.resize(std::min(buffer.find('\0'), buffer.size()));
+            return buffer;
         }
         if (status != J_ERR_BUFFER_TOO_SMALL || size <= buffer.size()) return std::nullopt;
         buffer.assign(size, '\0');

@@ -1,0 +1,87 @@
+#include "tvnhost_run.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include "platform/process.h"
+#include "support/test_environment.h"
+
+namespace tvnhost::test {
+namespace {
+
+std::atomic<int> g_runs{0};
+
+}  // namespace
+
+std::filesystem::path NewFolder(const std::string& stem) {
+    const auto folder = std::filesystem::path(tvn::test::ScratchDirectory()) /
+                        (stem + "-" + std::to_string(g_runs++));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TvnhostRun RunTvnhost(const std::vector<std::string>& arguments,
+                      const std::vector<std::pair<std::string, std::string>>& environment) {
+    const auto folder = NewFolder("run");
+    tvn::platform::ChildProcess::Options options;
+    options.arguments = arguments;
+    options.environment = environment;
+    options.stdout_path = (folder / "stdout.txt").string();
+    options.stderr_path = (folder / "stderr.txt").string();
+    TvnhostRun run;
+    const auto child = tvn::platform::ChildProcess::Spawn(TVNHOST_PATH, options);
+    if (!child) {
+        ADD_FAILURE() << "cannot start " << TVNHOST_PATH;
+        return run;
+    }
+    const auto code = child->Wait(120'000);
+    if (!code) {
+        child->Kill();
+        ADD_FAILURE() << "tvnhost did not end";
+    }
+    run.exit_code = code.value_or(-1);
+    run.out = ReadFile(options.stdout_path);
+    run.err = ReadFile(options.stderr_path);
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> OwnErrorLines(const TvnhostRun& run) {
+    std::vector<std::string> own;
+    for (const auto& line : Lines(run.err)) {
+        if (!line.starts_with("[module] ")) own.push_back(line);
+    }
+    return own;
+}
+
+std::string SummaryValue(const std::string& out, const std::string& key) {
+    const std::string prefix = "  " + key + ":";
+    for (const auto& line : Lines(out)) {
+        if (!line.starts_with(prefix)) continue;
+        const auto start = line.find_first_not_of(' ', prefix.size());
+        return start == std::string::npos ? std::string() : line.substr(start);
+    }
+    return {};
+}
+
+}  // namespace tvnhost::test
