@@ -55,7 +55,7 @@ public:
     CJAICard(const CJAICard&) = delete;
     CJAICard& operator=(const CJAICard&) = delete;
 
-    // Frame buffers (buffers/).
+    // Frame buffers of the image size, queued to the stream (camera/card_buffers.cpp).
     void AllocateBuffers(int32_t count) override;
     void ReallocateBuffers() override;
     bool QueueNextBuffer() override;

@@ -22,6 +22,9 @@ protected:
     CAdjustment& operator=(const CAdjustment&) = default;
 };
 
+// The value type of the fixed adjustments: 32-bit signed on every platform.
+using AdjustmentValue = int32_t;
+
 // The four fixed adjustments. Each names its getter and setter differently, since the card
 // derives from all four and implements every pair on its own.
 
@@ -96,6 +99,3 @@ public:
 protected:
     ~CExposureTopAdjustment() = default;
 };
-
-// The value type of the fixed adjustments: 32-bit signed on every platform.
-using AdjustmentValue = int32_t;
