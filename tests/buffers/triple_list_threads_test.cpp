@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <tuple>
 
@@ -47,6 +48,7 @@ private:
 };
 
 struct Pace {
+    int buffers;  // with one, every lost wake-up stops the run
     int reader_turns;
     int stream_turns;
 };
@@ -62,7 +64,7 @@ TEST_P(TripleListThreadsTest, EveryFrameArrivesOnceAndInOrder) {
         ++queued;
         stream_queue.Push(record.data());
     };
-    list.AllocateBuffers(4);
+    list.AllocateBuffers(GetParam().buffers);
     list.StartGrab();
 
     std::thread grabber([&] {
@@ -100,15 +102,18 @@ TEST_P(TripleListThreadsTest, EveryFrameArrivesOnceAndInOrder) {
     list.StopGrab();
     EXPECT_EQ(list.QueuedCount(), 0u);
     EXPECT_EQ(list.FilledCount(), 0u);
-    EXPECT_EQ(list.GetBufferCount(), 4);
-    EXPECT_LE(list.GetMaximumUsage(), 4);
+    EXPECT_EQ(list.GetBufferCount(), GetParam().buffers);
+    EXPECT_LE(list.GetMaximumUsage(), GetParam().buffers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, TripleListThreadsTest,
-                         testing::Values(Pace{0, 0}, Pace{50, 0}, Pace{0, 50}),
+                         testing::Values(Pace{4, 0, 0}, Pace{4, 50, 0}, Pace{4, 0, 50},
+                                         Pace{1, 0, 0}),
                          [](const testing::TestParamInfo<Pace>& pace) {
-                             if (pace.param.reader_turns > 0) return "SlowReader";
-                             return pace.param.stream_turns > 0 ? "FastReader" : "Even";
+                             const std::string buffers = std::to_string(pace.param.buffers);
+                             if (pace.param.reader_turns > 0) return "SlowReader" + buffers;
+                             if (pace.param.stream_turns > 0) return "FastReader" + buffers;
+                             return "Even" + buffers;
                          });
 
 // Repeats `wake` until `call`, started on its own thread, has returned. The call must have
