@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/process.h"
+#include "platform/registry.h"
 
 namespace tvn::test {
 namespace {
@@ -19,8 +20,15 @@ std::map<std::string, ChildMain>& Children() {
 }  // namespace
 
 std::string UniqueRegistryPath() {
-    return "Software\\TavrinTest\\" + std::to_string(platform::CurrentProcessId()) + "-" +
-           std::to_string(g_counter++) + "\\";
+    // The Windows registry outlives the process and process ids come back, so the keys that an
+    // earlier process with this id left behind are removed before the first one is handed out.
+    static const std::string area = [] {
+        const std::string path =
+            "Software\\TavrinTest\\" + std::to_string(platform::CurrentProcessId());
+        platform::DeleteRegistryKeyTree(platform::RegistryRoot::kCurrentUser, path);
+        return path + "\\";
+    }();
+    return area + std::to_string(g_counter++) + "\\";
 }
 
 std::string UniqueObjectName(const std::string& stem) {
