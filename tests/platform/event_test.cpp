@@ -4,6 +4,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,14 @@ namespace tvn::platform {
 namespace {
 
 constexpr uint32_t kLongWait = 10000;  // ms; only reached when a wake-up is lost
+
+// True when `wait` returned true before its time-out ran out: a wake-up that is lost and only
+// ended by the time-out counts as a failure.
+bool WokenBeforeTimeout(const std::function<bool()>& wait) {
+    const auto start = std::chrono::steady_clock::now();
+    return wait() &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kLongWait);
+}
 
 TEST(ManualResetEventTest, StaysSetUntilReset) {
     ManualResetEvent event;
@@ -33,7 +43,7 @@ TEST(ManualResetEventTest, SetReleasesEveryWaiter) {
     waiters.reserve(4);
     for (int i = 0; i < 4; ++i) {
         waiters.push_back(Thread::Create([&] {
-            if (event.Wait(kLongWait)) ++released;
+            if (WokenBeforeTimeout([&] { return event.Wait(kLongWait); })) ++released;
         }));
     }
     SleepMilliseconds(20);  // lets the waiters block first, where a lost wake-up shows
@@ -110,7 +120,8 @@ TEST(WaitForAnyTest, NoSetIsMissedWhileTheWaitBegins) {
         ASSERT_EQ(WaitForAny(list, kLongWait), 1) << "round " << round;
         ManualResetEvent single;
         auto single_setter = Thread::Create([&] { single.Set(); });
-        ASSERT_TRUE(single.Wait(kLongWait)) << "round " << round;
+        ASSERT_TRUE(WokenBeforeTimeout([&] { return single.Wait(kLongWait); }))
+            << "round " << round;
     }
 }
 

@@ -203,7 +203,7 @@ int WaitForAny(std::span<ManualResetEvent* const> events, uint32_t timeout_ms) {
         }
     }
     for (EventObject* object : objects) object->Unregister(&waiter);
-    return result == kWaitTimeout ? lowest_set() : result;
+    return result;
 }
 
 }  // namespace tvn::platform
