@@ -6,10 +6,11 @@ target_compile_options(tvn_options INTERFACE
   -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
 target_include_directories(tvn_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
-# GCC 12 reports overlaps that cannot happen in std::string's inlined copies at -O2 and above
-# (its bug 105651), for example in "A" + std::to_string(i).
+# GCC 12 reports overlaps that cannot happen in std::string's inlined copies of optimised builds
+# (its bug 105651), for example in "A" + std::to_string(i). Debug builds keep the warning, and
+# their compile commands stay readable for clang-tidy, which does not know the option.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(tvn_options INTERFACE -Wno-restrict)
+  target_compile_options(tvn_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
 endif()
 
 if(WIN32)

@@ -61,6 +61,7 @@ void Record(std::string_view message) {
 template <typename Char>
 std::basic_string_view<Char> MessageText(const EXCEPTION_RECORD& record) {
     if (record.NumberParameters < 2 || record.ExceptionInformation[1] == 0) return {};
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the system passes the address as an integer
     const auto* text = reinterpret_cast<const Char*>(record.ExceptionInformation[1]);
     const std::size_t length = record.ExceptionInformation[0];
     return {text, length > 0 ? length - 1 : 0};
