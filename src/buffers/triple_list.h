@@ -89,7 +89,8 @@ public:
     const std::u16string& SettingsKeyPath() const { return settings_key_path_; }
     void SetSettingsKeyPath(const std::u16string& path) { settings_key_path_ = path; }
 
-    // The time source manager's settings.
+    // The time source manager's settings. They change only while no stream runs: the stream
+    // thread reads them in each commit (and deletes a plug-in that throws).
     CTimeStamp* TimeSource() const { return time_source_.get(); }
     void SetTimeSource(std::unique_ptr<CTimeStamp> source) { time_source_ = std::move(source); }
     int32_t TimeOffset() const { return time_offset_; }
