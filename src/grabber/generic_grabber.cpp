@@ -98,8 +98,18 @@ HRESULT CTavrinJAI::QueueNextBuffer() {
 HRESULT CTavrinJAI::GetNextImage(ImageHeader** image) {
     if (!card_) return E_FAIL;
     bool waited = false;
-    // Null when WakeReader ended the wait with nothing filled.
-    *image = card_->GetNextImage(waited);
+    ImageHeader* next = nullptr;
+    for (;;) {
+        const uint32_t wakes = reader_wakes_.load();
+        bool waited_now = false;
+        next = card_->GetNextImage(waited_now);
+        waited = waited || waited_now;
+        // A wait also ends without an image when the stream thread signals a commit whose
+        // image the reader has already taken. Only a wait that WakeReader ended comes back
+        // empty, so that a null image tells the host that it was woken.
+        if (next || !waited_now || reader_wakes_.load() != wakes) break;
+    }
+    *image = next;
     return waited ? ReportOverrun() : S_OK;
 }
 
@@ -120,5 +130,7 @@ HRESULT CTavrinJAI::WakeGrabber() {
 
 HRESULT CTavrinJAI::WakeReader() {
     if (!card_) return E_FAIL;
+    // Counted before the event is set, so that the woken reader sees it.
+    reader_wakes_.fetch_add(1);
     return CallWithErrorConvention([&] { card_->WakeReader(); });
 }

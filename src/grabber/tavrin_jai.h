@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "camera/jai_card.h"
@@ -59,6 +61,8 @@ public:
     HRESULT STDMETHODCALLTYPE ReleaseAllImages() override;
     HRESULT STDMETHODCALLTYPE GetBufferCount(SHORT* count) override;
     HRESULT STDMETHODCALLTYPE QueueNextBuffer() override;
+    // The oldest filled image; waits when there is none. Null only when WakeReader ended the
+    // wait. S_FALSE with "overrun" when it had to wait.
     HRESULT STDMETHODCALLTYPE GetNextImage(ImageHeader** image) override;
     HRESULT STDMETHODCALLTYPE StartGrab() override;
     HRESULT STDMETHODCALLTYPE StopGrab() override;
@@ -140,4 +144,6 @@ private:
     tvn::ModuleLockHolder module_lock_;
     CInnerUnknown inner_unknown_{*this};
     std::unique_ptr<CJAICard> card_;
+    // WakeReader calls, which tell a wait that WakeReader ended from one that ended early.
+    std::atomic<uint32_t> reader_wakes_{0};
 };

@@ -154,6 +154,20 @@ TEST_F(GenericGrabberTest, WakeReaderEndsAWaitingGetNextImageWithANullImage) {
     EXPECT_EQ(description, u"overrun");
 }
 
+TEST_F(GenericGrabberTest, AWaitThatEndsEarlyWithoutWakeReaderWaitsAgain) {
+    ScriptedCard& card = LoadScripted();
+    ImageHeader header{};
+    card.early_wakes = 2;
+    card.next_image = &header;
+    ImageHeader* image = nullptr;
+    EXPECT_EQ(grabber_->GetNextImage(&image), S_FALSE);
+    EXPECT_EQ(image, &header);
+    EXPECT_EQ(card.early_wakes, 0);
+    const auto error = TakeErrorInfo();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->description, u"overrun");
+}
+
 bool NotAfter(const ImageHeader& a, const platform::WallClock& b) {
     return a.seconds < b.seconds || (a.seconds == b.seconds && a.milliseconds <= b.milliseconds);
 }

@@ -36,12 +36,27 @@ public:
     bool QueueNextBuffer() override {
         return queue_waited ? *queue_waited : CJAICard::QueueNextBuffer();
     }
+    // Waits that end without an image, as a signal for an image already taken ends them.
+    ImageHeader* GetNextImage(bool& waited) override {
+        if (early_wakes > 0) {
+            --early_wakes;
+            waited = true;
+            return nullptr;
+        }
+        if (next_image) {
+            waited = false;
+            return next_image;
+        }
+        return CJAICard::GetNextImage(waited);
+    }
 
     const char* allocate_text = nullptr;
     bool allocate_other = false;
     const char* count_text = nullptr;
     std::optional<int32_t> buffer_count;
     std::optional<bool> queue_waited;
+    int early_wakes = 0;
+    ImageHeader* next_image = nullptr;
 };
 
 // A grabber object made the way the class factory makes it, on a fresh simulated world.
