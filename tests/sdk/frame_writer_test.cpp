@@ -50,16 +50,16 @@ TEST(FrameWriter, TimeCodeIsBinaryCodedFramesSecondsMinutesHours) {
         {0, 25, 0x00000000},
         {24, 25, 0x00000024},
         {25, 25, 0x00000100},
-        {25 * 59 + 7, 25, 0x00005907},
-        {25 * 60, 25, 0x00010000},
-        {30 * (3600 * 23 + 60 * 45 + 41) + 29, 30, 0x23454129},
-        {30 * 3600 * 24, 30, 0x00000000},
+        {25ull * 59 + 7, 25, 0x00005907},
+        {25ull * 60, 25, 0x00010000},
+        {30ull * (3600 * 23 + 60 * 45 + 41) + 29, 30, 0x23454129},
+        {30ull * 3600 * 24, 30, 0x00000000},
     };
     for (const auto& c : cases) EXPECT_EQ(TimeCodeOf(c.counter, c.rate), c.code) << c.counter;
 }
 
 TEST(FrameWriter, PatternMovesOneStepPerFrameAndLineAndCarriesTheCounter) {
-    std::vector<uint8_t> image(64 * 4, 0xEE);
+    std::vector<uint8_t> image(size_t{64} * 4, 0xEE);
     ASSERT_EQ(
         WriteFrame(image.data(), static_cast<uint32_t>(image.size()), Mono8(64, 4), 300, false),
         image.size());
@@ -74,7 +74,7 @@ TEST(FrameWriter, PatternMovesOneStepPerFrameAndLineAndCarriesTheCounter) {
 }
 
 TEST(FrameWriter, MinimalFillWritesOnlyTheCounterAndTheTimeCode) {
-    std::vector<uint8_t> image(64 * 4, 0xEE);
+    std::vector<uint8_t> image(size_t{64} * 4, 0xEE);
     FrameFormat format = Mono8(64, 4);
     format.time_code_rate = 25;
     WriteFrame(image.data(), static_cast<uint32_t>(image.size()), format, 26, true);

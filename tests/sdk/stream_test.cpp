@@ -82,7 +82,7 @@ TEST_F(SdkStream, NewBufferEventIsSetWhileDeliveredBuffersWait) {
     ASSERT_TRUE(Eventually([&] { return grab.StreamInfo(J_STREAM_INFO_AWAIT_FETCH) == 2; }));
     size = 1;
     EXPECT_EQ(J_Event_GetData(grab.condition(), &handle, &size), J_ERR_BUFFER_TOO_SMALL);
-    EXPECT_EQ(size, sizeof(J_BufferHandle));
+    EXPECT_EQ(size, sizeof(void*)) << "a buffer handle is pointer-sized";
     ASSERT_EQ(grab.Fetch(), 0);
     EXPECT_TRUE(grab.event().Wait(0)) << "one buffer still waits";
     ASSERT_EQ(grab.Fetch(), 1);

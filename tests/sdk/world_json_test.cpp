@@ -38,7 +38,7 @@ constexpr const char* kTwoCameraWorld = R"({
 
 // Writes a description into the test's scratch folder and returns its path.
 std::string WriteFile(const std::string& name, const std::string& text) {
-    const std::string path = tvn::test::ScratchDirectory() + "/" + name;
+    std::string path = tvn::test::ScratchDirectory() + "/" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

@@ -7,19 +7,10 @@
 #include "platform/debug_output.h"
 #include "sdk/jai_factory.h"
 #include "sdk/sim/call_gate.h"
+#include "sdk/sim/handle_table.h"
 #include "sdk/sim/simulation.h"
 
 namespace tvn::sim {
-
-template <typename Handle>
-uintptr_t IdOf(Handle handle) {
-    return reinterpret_cast<uintptr_t>(handle);
-}
-
-template <typename Handle>
-Handle HandleOf(uintptr_t id) {
-    return reinterpret_cast<Handle>(id);
-}
 
 // Runs the body of one exported function: counts the call and turns any exception into a
 // status, since nothing may be thrown across the C interface.

@@ -92,9 +92,9 @@ public:
 
 private:
     struct Rule {
-        Function function;
-        J_Status status;
-        int32_t remaining;  // negative: unlimited
+        Function function = Function::kCount;
+        J_Status status = J_OK;
+        int32_t remaining = 0;  // negative: unlimited
         std::optional<std::string> camera;
         std::optional<std::string> node;
     };

@@ -1,12 +1,20 @@
 #include "sdk/sim/frame_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "sdk/sim/sim_control.h"
 
 namespace tvn::sim {
 namespace {
+
+// 0, 1, ..., 255, 0, 1, ..., 255: any 256 bytes from it count up from their first.
+constexpr std::array<uint8_t, 512> kRamp = [] {
+    std::array<uint8_t, 512> ramp{};
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i);
+    return ramp;
+}();
 
 uint8_t Bcd(uint64_t value) {
     return static_cast<uint8_t>(((value / 10) << 4) | (value % 10));
@@ -37,14 +45,18 @@ uint32_t WriteFrame(uint8_t* data, uint32_t size, const FrameFormat& format, uin
     const uint32_t filled = std::min(size, format.payload);
     if (!minimal && filled > 0) {
         // Each line starts one step further than the one above, and the whole image moves by
-        // one step per frame: a diagonal ramp that visibly scrolls.
-        const uint32_t line_bytes = format.height == 0 ? filled : format.payload / format.height;
-        const auto shift = static_cast<uint8_t>(counter);
+        // one step per frame: a diagonal ramp that visibly scrolls. Lines are copied from a
+        // ramp in blocks of 256 bytes.
+        const uint32_t line_bytes =
+            std::max(1u, format.height == 0 ? filled : format.payload / format.height);
         for (uint32_t start = 0, line = 0; start < filled; start += line_bytes, ++line) {
-            const uint32_t end = std::min(filled, start + std::max(line_bytes, 1u));
-            const auto base = static_cast<uint8_t>(shift + line);
-            for (uint32_t i = start; i < end; ++i) {
-                data[i] = static_cast<uint8_t>(base + static_cast<uint8_t>(i - start));
+            const uint32_t end = std::min(filled, start + line_bytes);
+            const auto base = static_cast<uint8_t>(counter + line);
+            for (uint32_t at = start; at < end;) {
+                const uint32_t block = std::min<uint32_t>(256, end - at);
+                std::memcpy(data + at, kRamp.data() + static_cast<uint8_t>(base + (at - start)),
+                            block);
+                at += block;
             }
         }
     }

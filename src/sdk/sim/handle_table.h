@@ -13,6 +13,16 @@ namespace tvn::sim {
 // twice, so a stale or made-up handle is recognised instead of being followed.
 uintptr_t NextHandleId();
 
+// Handles cross the C interface as opaque pointer types that hold the handle's number.
+template <typename Handle>
+uintptr_t IdOf(Handle handle) {
+    return reinterpret_cast<uintptr_t>(handle);
+}
+template <typename Handle>
+Handle HandleOf(uintptr_t id) {
+    return reinterpret_cast<Handle>(id);  // NOLINT(performance-no-int-to-ptr): never followed
+}
+
 // The live objects of one handle kind.
 template <typename T>
 class HandleTable {

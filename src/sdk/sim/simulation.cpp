@@ -130,11 +130,11 @@ J_NodeHandle Simulation::NodeHandle(const std::shared_ptr<CameraState>& camera, 
     std::lock_guard lock(node_mutex_);
     uintptr_t& slot = camera->node_handle_slots()[static_cast<size_t>(index)];
     if (slot == 0) slot = nodes_.Add(std::make_shared<NodeRef>(NodeRef{camera, index}));
-    return reinterpret_cast<J_NodeHandle>(slot);
+    return HandleOf<J_NodeHandle>(slot);
 }
 
 Simulation::ResolvedNode Simulation::ResolveNode(J_NodeHandle handle) const {
-    const std::shared_ptr<NodeRef> node = nodes_.Find(reinterpret_cast<uintptr_t>(handle));
+    const std::shared_ptr<NodeRef> node = nodes_.Find(IdOf(handle));
     if (!node) return {};
     std::shared_ptr<CameraState> camera = node->camera.lock();
     if (!camera || camera->open_count.load() <= 0) return {};

@@ -60,6 +60,7 @@ J_Status Stream::Announce(void* data, uint32_t size, void* private_data, uintptr
 }
 
 J_Status Stream::Queue(uintptr_t handle) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         const auto found = buffers_.find(handle);
@@ -69,9 +70,15 @@ J_Status Stream::Queue(uintptr_t handle) {
         if (found->second.state != State::kAnnounced) return J_ERR_WRONG_STATE;
         found->second.state = State::kQueued;
         input_.push_back(handle);
+        wake = NeedsBuffers();
     }
-    wake_.notify_all();
+    if (wake) wake_.notify_all();
     return J_OK;
+}
+
+bool Stream::NeedsBuffers() const {
+    // Only a thread that waits for buffers needs the signal; a busy one finds them itself.
+    return waiting_for_buffers_ && !input_.empty();
 }
 
 void Stream::MoveAll(std::vector<uintptr_t>& from, std::vector<uintptr_t>& to, State state) {
@@ -284,7 +291,7 @@ J_Status Stream::Fetch(uint64_t registration, void* value, uint32_t* size) {
     std::lock_guard lock(mutex_);
     if (event_ == nullptr || registration != registration_) return J_ERR_WRONG_STATE;
     if (output_.empty()) return J_ERR_TIMEOUT;
-    const auto handle = reinterpret_cast<J_BufferHandle>(output_.front());
+    const auto handle = HandleOf<J_BufferHandle>(output_.front());
     const J_Status status = CopyValue(handle, value, size);
     if (status != J_OK) return status;
     buffers_[output_.front()].state = State::kAnnounced;
@@ -357,7 +364,9 @@ void Stream::Run() {
         }
         if (delivery_.free_run.load()) {
             if (input_.empty()) {
+                waiting_for_buffers_ = true;
                 wake_.wait(lock);
+                waiting_for_buffers_ = false;
                 continue;
             }
         } else {

@@ -63,6 +63,7 @@ private:
 
     void Run();
     bool ReadyToProduce() const;
+    bool NeedsBuffers() const;
     void Deliver(std::unique_lock<std::mutex>& lock, uintptr_t handle);
     void SyncEvent();
     void MoveAll(std::vector<uintptr_t>& from, std::vector<uintptr_t>& to, State state);
@@ -77,6 +78,8 @@ private:
     std::vector<uintptr_t> announced_;  // in announcement order
     std::vector<uintptr_t> input_;      // waiting to be filled, in queueing order
     std::vector<uintptr_t> output_;     // filled, waiting to be fetched
+
+    bool waiting_for_buffers_ = false;
 
     J_NativeEvent event_ = nullptr;
     uint64_t registration_ = 0;

@@ -30,14 +30,16 @@ inline J_Status CopyText(std::string_view text, char* buffer, uint32_t* size) {
 // Hands a value of its natural size out through an untyped buffer and an in/out size.
 template <typename T>
 J_Status CopyValue(const T& item, void* value, uint32_t* size) {
+    // Handles and addresses are handed out as values too.
+    constexpr auto kBytes = static_cast<uint32_t>(sizeof(T));  // NOLINT(bugprone-sizeof-expression)
     if (size == nullptr) return J_ERR_INVALID_PARAMETER;
-    if (*size < sizeof(T)) {
-        *size = sizeof(T);
+    if (*size < kBytes) {
+        *size = kBytes;
         return J_ERR_BUFFER_TOO_SMALL;
     }
     if (value == nullptr) return J_ERR_INVALID_PARAMETER;
-    std::memcpy(value, &item, sizeof(T));
-    *size = sizeof(T);
+    std::memcpy(value, &item, kBytes);
+    *size = kBytes;
     return J_OK;
 }
 
