@@ -19,8 +19,9 @@ struct ChildProcess::Impl {
 
 namespace {
 
-// The exit code a killed child reports, as Windows reports a process ended by a crash.
-constexpr UINT kKilledExitCode = 1;
+// The exit code a killed child reports: the one POSIX reports for a kill (128 plus SIGKILL), so
+// that both systems report a kill alike.
+constexpr UINT kKilledExitCode = 128 + 9;
 
 // One argument quoted so that the child's C runtime splits it back unchanged: backslashes
 // are literal unless they precede a quote, where each one must be doubled.
