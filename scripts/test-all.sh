@@ -12,6 +12,8 @@ jobs=$(nproc)
 passed=0
 failed=0
 broken=()
+logs=build/logs
+mkdir -p "$logs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -20,8 +22,8 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 for preset in "${presets[@]}"; do
   echo "=== $preset: configure and build"
   if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; } \
-      > "/tmp/tvn-build-$preset.log" 2>&1; then
-    tail -n 60 "/tmp/tvn-build-$preset.log"
+      > "$logs/build-$preset.log" 2>&1; then
+    tail -n 60 "$logs/build-$preset.log"
     echo "=== $preset: build FAILED"
     broken+=("$preset")
     continue
@@ -29,9 +31,9 @@ for preset in "${presets[@]}"; do
 
   echo "=== $preset: test"
   ctest --preset "$preset" -j "$([ "$preset" = windows ] && echo 2 || echo "$jobs")" \
-      2>&1 | tee "/tmp/tvn-test-$preset.log" | grep -E '(Failed|\*\*\*|tests passed)'
+      2>&1 | tee "$logs/test-$preset.log" | grep -E '\*\*\*|tests passed, |^\s+[0-9]+ - '
 
-  summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "/tmp/tvn-test-$preset.log" | tail -n 1)
+  summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/test-$preset.log" | tail -n 1)
   if [ -z "$summary" ]; then
     echo "=== $preset: no test summary"
     broken+=("$preset")
