@@ -72,6 +72,10 @@ public:
     virtual int32_t GetImageFormat();
     // Recomputes and stores the image byte size: width x height x bits per pixel / 8.
     int32_t GetImageSize();
+    // Bounds a requested region of interest to the camera's maximum size.
+    void FitROI(int32_t& width, int32_t& height, int32_t& offset_x, int32_t& offset_y) const;
+    // Follows the camera's maximum size and pixel format after a feature was written.
+    void RefreshImageGeometry();
 
     // Fixed adjustments (settings/).
     AdjustmentValue GetPacketSize() override;

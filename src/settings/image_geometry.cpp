@@ -1,33 +1,185 @@
+// The card's cached image geometry and pixel format: the region of interest, how the cache
+// follows the camera, and the pixel format choice of the "Image Format" setting.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "settings/pixel_format_table.h"
+
+using tvn::camera::LogPlain;
+using tvn::camera::LogPlainFormatted;
+using tvn::camera::LogPrefixed;
+using tvn::settings::LookUpPixelFormat;
 
 namespace {
 
-// Bits 16 to 23 of a GigE Vision pixel format value give the bits one pixel occupies.
-int32_t OccupiedBits(int64_t pixel_format) {
-    return static_cast<int32_t>((static_cast<uint64_t>(pixel_format) >> 16) & 0xFF);
+constexpr size_t kMessageSize = 512;
+
+// The region's registry values, written in this order.
+void SaveGeometry(CTripleList& list, int32_t width, int32_t height, int32_t offset_x,
+                  int32_t offset_y) {
+    list.WriteRegistryDword(static_cast<uint32_t>(offset_x), "Image Offset X");
+    list.WriteRegistryDword(static_cast<uint32_t>(offset_y), "Image Offset Y");
+    list.WriteRegistryDword(static_cast<uint32_t>(width), "Image Size X");
+    list.WriteRegistryDword(static_cast<uint32_t>(height), "Image Size Y");
 }
 
 }  // namespace
 
-// The region of interest stays at the sensor's full size for now.
-void CJAICard::SetROI(int32_t /*width*/, int32_t /*height*/, int32_t /*offset_x*/,
-                      int32_t /*offset_y*/) {}
+void CJAICard::FitROI(int32_t& width, int32_t& height, int32_t& offset_x, int32_t& offset_y) const {
+    // The smallest region is 4 x 2, so the offsets stop that far from the sensor's edge. A
+    // height above the maximum becomes two lines less than the maximum, as it always has.
+    width -= width % 4;
+    height -= height % 2;
+    offset_x = std::clamp(offset_x, 0, std::max(max_width_ - 4, 0));
+    if (width < 4) width = 4;
+    if (width > max_width_) width = max_width_;
+    if (width + offset_x > max_width_) width = max_width_ - offset_x;
+    offset_y = std::clamp(offset_y, 0, std::max(max_height_ - 2, 0));
+    if (height < 2) height = 2;
+    if (height > max_height_) height = max_height_ - 2;
+    if (height + offset_y > max_height_) height = max_height_ - offset_y;
+}
 
-// Whole bytes per pixel: 8 bits for Mono8, 16 for the wider mono formats.
+void CJAICard::SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t offset_y) {
+    // Handles of its own: the card's node handle belongs to the feature being accessed.
+    const auto find = [this](const char* name, J_NodeHandle& node) {
+        last_result_ = J_Camera_GetNodeByName(camera_handle_, name, &node);
+        return last_result_ == J_OK;
+    };
+    J_NodeHandle width_node = nullptr;
+    J_NodeHandle height_node = nullptr;
+    if (!find("Width", width_node) || !find("Height", height_node)) return;
+    J_NodeHandle offset_x_node = nullptr;
+    J_NodeHandle offset_y_node = nullptr;
+    const bool has_offset_x = find("OffsetX", offset_x_node);
+    const bool has_offset_y = find("OffsetY", offset_y_node);
+
+    FitROI(width, height, offset_x, offset_y);
+    offset_x_ = offset_x;
+    offset_y_ = offset_y;
+    width_ = width;
+    height_ = height;
+
+    // Every write is attempted, also after one failed.
+    bool failed = false;
+    const auto write = [&](J_NodeHandle node, int32_t value) {
+        last_result_ = J_Node_SetValueInt64(node, 0, int64_t{value});
+        failed |= last_result_ != J_OK;
+    };
+    write(width_node, width);
+    write(height_node, height);
+    if (has_offset_x) write(offset_x_node, offset_x);
+    if (has_offset_y) write(offset_y_node, offset_y);
+    if (failed) {
+        LogPlain("=====================Error - SetROI===================");
+        return;
+    }
+    SaveGeometry(*this, width_, height_, offset_x_, offset_y_);
+    ReallocateBuffers();
+}
+
 int32_t CJAICard::GetBitsPerPixel() {
-    const int32_t bits = OccupiedBits(pixel_format_);
-    return bits <= 8 ? 8 : (bits + 7) / 8 * 8;
+    return LookUpPixelFormat(pixel_format_).bits_per_pixel;
 }
 
 int32_t CJAICard::GetBitDepth() {
-    return GetBitsPerPixel();
+    return LookUpPixelFormat(pixel_format_).bit_depth;
 }
 
 int32_t CJAICard::GetImageFormat() {
-    return 0;
+    LogPlainFormatted(kMessageSize, "PixelFormat = %d",
+                      static_cast<int32_t>(static_cast<uint32_t>(pixel_format_)));
+    return LookUpPixelFormat(pixel_format_).host_format;
 }
 
 int32_t CJAICard::GetImageSize() {
-    image_byte_size_ = width_ * height_ * GetBitsPerPixel() / 8;
+    // Wide arithmetic: the product of a large sensor's pixels and 48 bits does not fit 32 bits
+    // although the byte count does. A byte count beyond 32 bits is held at the largest one,
+    // which no buffer can be made for.
+    const int64_t bytes = int64_t{width_} * height_ * GetBitsPerPixel() / 8;
+    image_byte_size_ = static_cast<int32_t>(std::clamp<int64_t>(
+        bytes, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     return image_byte_size_;
+}
+
+void CJAICard::RefreshImageGeometry() {
+    const auto find = [this](const char* name) {
+        last_result_ = J_Camera_GetNodeByName(camera_handle_, name, &node_handle_);
+        return last_result_ == J_OK;
+    };
+    bool changed = false;
+    // A new maximum resets that dimension of the region to the full sensor.
+    const auto follow_maximum = [&](const char* size_name, const char* offset_name, int32_t& size,
+                                    int32_t& maximum, int32_t& offset) {
+        if (!find(size_name)) return;
+        int64_t camera_maximum = 0;
+        last_result_ = J_Node_GetMaxInt64(node_handle_, &camera_maximum);
+        if (last_result_ != J_OK || camera_maximum == int64_t{maximum}) return;
+        last_result_ = J_Node_SetValueInt64(node_handle_, 0, camera_maximum);
+        size = maximum = static_cast<int32_t>(camera_maximum);
+        if (find(offset_name)) {
+            last_result_ = J_Node_SetValueInt64(node_handle_, 0, 0);
+            offset = 0;
+        }
+        changed = true;
+    };
+    follow_maximum("Width", "OffsetX", width_, max_width_, offset_x_);
+    follow_maximum("Height", "OffsetY", height_, max_height_, offset_y_);
+
+    if (find("PixelFormat")) {
+        int64_t value = 0;
+        last_result_ = J_Node_GetValueInt64(node_handle_, 0, &value);
+        if (last_result_ == J_OK && value != pixel_format_) {
+            pixel_format_ = value;
+            GetImageSize();
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    SaveGeometry(*this, width_, height_, offset_x_, offset_y_);
+    ReallocateBuffers();
+}
+
+int32_t CJAICard::GetImageFormatSetting() {
+    last_result_ = J_Camera_GetNodeByName(camera_handle_, "PixelFormat", &node_handle_);
+    if (last_result_ != J_OK) return 0;
+    uint32_t count = 0;
+    last_result_ = J_Node_GetNumOfEnumEntries(node_handle_, &count);
+    if (last_result_ != J_OK) return 0;
+    for (uint32_t position = 0; position < count; ++position) {
+        J_NodeHandle entry = nullptr;
+        int64_t value = 0;
+        if (J_Node_GetEnumEntryByIndex(node_handle_, position, &entry) == J_OK &&
+            J_Node_GetEnumEntryValue(entry, &value) == J_OK && value == pixel_format_) {
+            return static_cast<int32_t>(position);
+        }
+    }
+    return 0;
+}
+
+void CJAICard::SetImageFormatSetting(int32_t position) {
+    last_result_ = J_Camera_GetNodeByName(camera_handle_, "PixelFormat", &node_handle_);
+    if (last_result_ != J_OK || position < 0) return;
+    J_NodeHandle entry = nullptr;
+    int64_t value = 0;
+    last_result_ =
+        J_Node_GetEnumEntryByIndex(node_handle_, static_cast<uint32_t>(position), &entry);
+    if (last_result_ != J_OK) return;
+    last_result_ = J_Node_GetEnumEntryValue(entry, &value);
+    if (last_result_ != J_OK || value == pixel_format_) return;
+
+    last_result_ = J_Node_SetValueInt64(node_handle_, 0, value);
+    if (last_result_ != J_OK) {
+        LogPrefixed("=================SetImageFormatSetting Error %d", last_result_);
+        return;
+    }
+    pixel_format_ = value;
+    GetImageSize();
+    ReallocateBuffers();
+    // The position is saved, not the value: the saved settings are applied by position.
+    if (settings_loading_ == 0) WriteRegistryDword(static_cast<uint32_t>(position), "ImageFormat");
 }

@@ -1,13 +1,10 @@
 #include "camera/jai_card.h"
 
-// The settings lists are not built yet, and the mode settings do not reach the camera.
+// The settings lists are not built yet, and the mode settings do not reach the camera (the
+// pixel format choice lives with the image geometry).
 
 void CJAICard::RebuildSettings() {}
 
-int32_t CJAICard::GetImageFormatSetting() {
-    return 0;
-}
-void CJAICard::SetImageFormatSetting(int32_t /*position*/) {}
 int32_t CJAICard::GetFramerateMode() {
     return 0;
 }

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "geometry_test_fixture.h"
+#include "platform/debug_output.h"
+
+namespace tvn::geometry_test {
+namespace {
+
+// Each pixel format the camera takes on reaches the card's cache and gives the table's row.
+TEST_F(GeometryTest, EveryPixelFormatGivesItsRow) {
+    for (const PixelFormatRow& row : KnownPixelFormats()) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(sim::Control::SetInt(kCamera, "PixelFormat", row.value), J_OK);
+        card_->RefreshImageGeometry();
+        ASSERT_EQ(card_->pixel_format(), row.value);
+
+        const platform::DebugCapture capture;
+        EXPECT_EQ(card_->GetImageFormat(), row.host_format);
+        // The low 32 bits, as a signed number.
+        EXPECT_TRUE(capture.Contains("PixelFormat = " +
+                                     std::to_string(static_cast<int32_t>(row.value & 0xFFFFFFFF))));
+        EXPECT_EQ(card_->GetBitsPerPixel(), row.bits_per_pixel);
+        EXPECT_EQ(card_->GetBitDepth(), row.bit_depth);
+        EXPECT_EQ(card_->GetImageSize(), kSensorWidth * kSensorHeight * row.bits_per_pixel / 8);
+    }
+}
+
+TEST_F(GeometryTest, ImageSizeFollowsTheRegionAndTheFormat) {
+    ASSERT_EQ(sim::Control::SetString(kCamera, "PixelFormat", "BayerBG10"), J_OK);
+    card_->RefreshImageGeometry();
+    EXPECT_EQ(card_->GetImageSize(), 2621440);
+    card_->SetROI(640, 480, 0, 0);
+    EXPECT_EQ(card_->GetImageSize(), 614400);
+}
+
+// The entry positions of the camera's PixelFormat node, as the "Image Format" setting lists them.
+int32_t PositionOf(const char* name) {
+    const auto& rows = KnownPixelFormats();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (std::string(rows[i].name) == name) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+TEST_F(GeometryTest, ImageFormatSettingIsThePositionOfTheCachedFormat) {
+    EXPECT_EQ(card_->GetImageFormatSetting(), PositionOf("Mono8"));
+    ASSERT_EQ(sim::Control::SetString(kCamera, "PixelFormat", "BayerRG8"), J_OK);
+    // The camera is not asked: the cache still holds Mono8.
+    EXPECT_EQ(card_->GetImageFormatSetting(), PositionOf("Mono8"));
+    card_->RefreshImageGeometry();
+    EXPECT_EQ(card_->GetImageFormatSetting(), PositionOf("BayerRG8"));
+}
+
+TEST_F(GeometryTest, ChoosingAnotherFormatWritesCachesSavesAndRemakesTheBuffers) {
+    card_->AllocateBuffers(2);
+    MarkBuffers();
+    card_->SetImageFormatSetting(PositionOf("Mono16"));
+
+    EXPECT_EQ(sim::Control::GetInt(kCamera, "PixelFormat"), 0x01100007);
+    EXPECT_EQ(card_->pixel_format(), 0x01100007);
+    EXPECT_EQ(card_->GetImageSize(), kSensorWidth * kSensorHeight * 2);
+    EXPECT_EQ(Saved("ImageFormat"), static_cast<uint32_t>(PositionOf("Mono16")));
+    EXPECT_TRUE(BuffersRemade());
+}
+
+TEST_F(GeometryTest, ChoosingTheCurrentFormatWritesNothing) {
+    card_->AllocateBuffers(2);
+    MarkBuffers();
+    ASSERT_EQ(sim::Control::ResetCalls(), J_OK);
+    card_->SetImageFormatSetting(PositionOf("Mono8"));
+
+    EXPECT_EQ(sim::Control::Calls("J_Node_SetValueInt64"), 0u);
+    EXPECT_FALSE(Saved("ImageFormat"));
+    EXPECT_TRUE(BuffersKept());
+}
+
+TEST_F(GeometryTest, FailedFormatWriteLogsAndKeepsTheCache) {
+    ASSERT_EQ(
+        sim::Control::Fail("J_Node_SetValueInt64", J_ERR_ACCESS_DENIED, 1, kCamera, "PixelFormat"),
+        J_OK);
+    const platform::DebugCapture capture;
+    card_->SetImageFormatSetting(PositionOf("Mono16"));
+    // A position that names no entry does nothing.
+    card_->SetImageFormatSetting(1000);
+
+    EXPECT_TRUE(capture.Contains("JAI GigE- =================SetImageFormatSetting Error " +
+                                 std::to_string(J_ERR_ACCESS_DENIED)));
+    EXPECT_EQ(card_->pixel_format(), 0x01080001);
+    EXPECT_EQ(sim::Control::GetInt(kCamera, "PixelFormat"), 0x01080001);
+    EXPECT_FALSE(Saved("ImageFormat"));
+}
+
+}  // namespace
+}  // namespace tvn::geometry_test
