@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/shared_memory.h"
+#include "camera/in_use_table.h"
 #include "sdk/jai_factory.h"
 
 class CJAICard;
@@ -17,10 +17,6 @@ class CJAICard;
 class CameraDirectory {
 public:
     static constexpr size_t kTextSize = 512;
-    // Bytes of the in-use text shared between processes (its terminating zero included), and
-    // the size of this process's copy.
-    static constexpr size_t kInUseSharedBytes = 361;
-    static constexpr size_t kInUseCopySize = 364;
 
     CameraDirectory() = default;
     ~CameraDirectory() = default;
@@ -52,11 +48,16 @@ public:
     // Unmarks and closes the card's camera, then gives its factory reference back.
     void ReleaseCamera(CJAICard& card);
 
-    // The cross-process table of cameras in use.
+    // The cross-process table of cameras in use (in_use_table.h).
     bool AttachInUseTable();
     bool IsCameraInUse(const char* mac);
     void SetInUseCamera(const char* mac);
     void SetUnuseCamera(const char* mac);
+    // Keeps other processes from changing the table while it lives, so that a camera found
+    // free stays free until it is marked.
+    tvn::camera::InUseTable::Lock LockInUseTable() {
+        return tvn::camera::InUseTable::Lock(in_use_table_);
+    }
 
     // MAC address -> camera ID, in ascending byte order of the MAC address.
     const std::map<std::string, std::string>& camera_table() const { return camera_table_; }
@@ -64,8 +65,7 @@ public:
     int32_t factory_open_count() const { return factory_open_count_; }
 
 private:
-    std::unique_ptr<tvn::platform::SharedMemory> in_use_mapping_;
-    char in_use_copy_[kInUseCopySize] = {};
+    tvn::camera::InUseTable in_use_table_;
     std::map<std::string, std::string> camera_table_;
     J_FactoryHandle factory_handle_ = nullptr;
     int32_t factory_open_count_ = 0;

@@ -23,6 +23,8 @@ void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
     if (!OpenFactory()) throw "JAI Factory Initializztion Failed!";
     // A card that cannot be made ready gives back what it took: its camera, then the factory.
     try {
+        // From the first check to the mark: no other process takes the camera chosen here.
+        const auto in_use_lock = LockInUseTable();
         bool opened = false;
         char mac[kTextSize] = {};
 

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "camera/in_use_table.h"
+#include "child_process_helpers.h"
+#include "com/com_ptr.h"
+#include "com/scoped_bstr.h"
+#include "grabber/tavrin_jai.h"
+#include "in_use_test_support.h"
+#include "platform/named_mutex.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "platform/thread.h"
+#include "sdk/sim/sim_control.h"
+#include "support/test_environment.h"
+
+namespace tvn::inuse_test {
+namespace {
+
+// Three cameras; every process sees the same ones, each in its own simulation.
+constexpr const char kWorld[] = R"json({"cameras": [
+  {"model": "P1", "serialNumber": "S1", "macAddress": "00-0C-DF-0B-00-01",
+   "cameraIds": ["GigE::FD::00-0C-DF-0B-00-01"], "features": "builtin"},
+  {"model": "P2", "serialNumber": "S2", "macAddress": "00-0C-DF-0B-00-02",
+   "cameraIds": ["GigE::FD::00-0C-DF-0B-00-02"], "features": "builtin"},
+  {"model": "P3", "serialNumber": "S3", "macAddress": "00-0C-DF-0B-00-03",
+   "cameraIds": ["GigE::FD::00-0C-DF-0B-00-03"], "features": "builtin"}
+]})json";
+const std::vector<std::string> kMacs{"00-0C-DF-0B-00-01", "00-0C-DF-0B-00-02", "00-0C-DF-0B-00-03"};
+constexpr const char kIdPrefix[] = "GigE::FD::";
+constexpr const char kNoFreeCamera[] = "!Could not find any free camera!";
+
+// Loads a grabber as a host does and writes what it got to the result file: the MAC address of
+// its camera, or "!" and the text the loading threw. Then, with "hold", keeps the grabber until
+// killed; otherwise releases it and ends. With a gate name it first reports ready and waits
+// until the parent opens the gate, so that all such children load at once.
+// Arguments: registry path, result file, "hold" or "release", gate (optional).
+const bool kLoadRegistered = test::RegisterChild("inuse-load", [](const auto& arguments) {
+    if (sim::Control::LoadJson(kWorld) != J_OK) return 100;
+    const std::string& result_path = arguments.at(1);
+    if (arguments.size() > 3) {
+        const auto gate = platform::NamedMutex::Open(arguments.at(3));
+        if (!gate) return 101;
+        test::SignalReady(result_path + ".ready");
+        if (!gate->Lock()) return 102;
+        gate->Unlock();
+    }
+    void* object = nullptr;
+    if (CTavrinJAI::CreateInstance(nullptr, IID_IUnknown, &object) != S_OK) return 103;
+    auto unknown = com::ComPtr<IUnknown>::Adopt(static_cast<IUnknown*>(object));
+    auto* grabber = static_cast<CTavrinJAI*>(static_cast<ITavrinJAI*>(unknown.Get()));
+    std::string result;
+    try {
+        com::ScopedBstr path(platform::AnsiToUtf16(arguments.at(0)));
+        if (grabber->Load(path.Get()) != S_OK) return 104;
+        result = std::string(grabber->card()->camera_id()).substr(sizeof kIdPrefix - 1);
+    } catch (const char* text) {
+        result = std::string("!") + text;
+    }
+    std::ofstream(result_path) << result;
+    test::SignalReady(result_path + ".done");
+    if (arguments.at(2) == "hold") test::WaitUntilKilled();
+    return 0;
+});
+
+// One child that loads a grabber.
+struct Loader {
+    std::string registry_path = test::UniqueRegistryPath();
+    std::string result_path = test::ScratchPath("result");
+    std::unique_ptr<platform::ChildProcess> process;
+
+    void Start(const std::string& mode, const std::string& gate = {}) {
+        std::vector<std::string> arguments{registry_path, result_path, mode};
+        if (!gate.empty()) arguments.push_back(gate);
+        process = test::StartChild("inuse-load", arguments);
+        ASSERT_NE(process, nullptr);
+    }
+    bool Ready() const { return test::WaitForReady(result_path + ".ready"); }
+    // What the loading gave, once it is done.
+    std::string Result() const {
+        if (!test::WaitForReady(result_path + ".done")) return "<no result>";
+        return test::ReadFile(result_path);
+    }
+    // Loads and holds the grabber; the result.
+    std::string Hold() {
+        Start("hold");
+        return Result();
+    }
+    // Loads, releases the grabber and ends; the result.
+    std::string LoadAndRelease() {
+        Start("release");
+        const std::string result = Result();
+        EXPECT_EQ(process->Wait(test::kChildTimeout), 0);
+        return result;
+    }
+    void Kill() {
+        process->Kill();
+        process->Wait(test::kChildTimeout);
+    }
+    std::string LastCamera() const {
+        const auto key = platform::RegistryKey::OpenExisting(platform::RegistryRoot::kCurrentUser,
+                                                             registry_path + "JAI\\",
+                                                             platform::RegistryAccess::kRead);
+        return key ? key->ReadString("LastCamera").value_or("") : "";
+    }
+};
+
+TEST(InUseProcessTest, EachProcessTakesTheFirstCameraNoOtherHolds) {
+    ASSERT_EQ(SharedText(), "<no table>");
+    Loader first, second, third, fourth;
+    EXPECT_EQ(first.Hold(), kMacs[0]);
+    EXPECT_EQ(SharedText(), kMacs[0]);
+
+    // The camera this user took last is held: the first free one is taken and remembered.
+    {
+        auto key = platform::RegistryKey::CreateOrOpen(platform::RegistryRoot::kCurrentUser,
+                                                       second.registry_path + "JAI\\",
+                                                       platform::RegistryAccess::kReadWrite);
+        ASSERT_TRUE(key && key->WriteString("LastCamera", kMacs[0]));
+    }
+    EXPECT_EQ(second.Hold(), kMacs[1]);
+    EXPECT_EQ(second.LastCamera(), kMacs[1]);
+    EXPECT_EQ(third.Hold(), kMacs[2]);
+    EXPECT_EQ(SharedText(), kMacs[0] + kMacs[1] + kMacs[2]);
+
+    EXPECT_EQ(fourth.LoadAndRelease(), kNoFreeCamera);
+    EXPECT_EQ(SharedText(), kMacs[0] + kMacs[1] + kMacs[2]);
+}
+
+TEST(InUseProcessTest, AKilledHoldersMarkLastsAsLongAsTheTableIsHeld) {
+    Loader killed, next, later;
+    EXPECT_EQ(killed.Hold(), kMacs[0]);
+    auto held = platform::SharedMemory::OpenExisting(kTableName);
+    ASSERT_NE(held, nullptr);
+    killed.Kill();
+
+    EXPECT_EQ(SharedText(), kMacs[0]);
+    EXPECT_EQ(next.LoadAndRelease(), kMacs[1]);
+    // A released grabber takes its own mark back, but not the killed one's.
+    EXPECT_EQ(SharedText(), kMacs[0]);
+
+    held.reset();
+    EXPECT_EQ(SharedText(), "<no table>");
+    EXPECT_EQ(later.LoadAndRelease(), kMacs[0]);
+}
+
+// A process that has found a camera free under the table's lock keeps it from the others until
+// it has marked it: a grabber loaded meanwhile waits and then takes the next camera.
+TEST(InUseProcessTest, ACameraFoundFreeUnderTheLockStaysFreeUntilItIsMarked) {
+    camera::InUseTable table;
+    table.Attach();
+    Loader waiting;
+    {
+        const camera::InUseTable::Lock lock(table);
+        ASSERT_FALSE(table.IsInUse(kMacs[0].c_str()));
+        waiting.Start("hold");
+        // Only makes a loader that does not wait likely to be done by now.
+        platform::SleepMilliseconds(100);
+        EXPECT_FALSE(std::filesystem::exists(waiting.result_path + ".done"));
+        table.SetInUse(kMacs[0].c_str());
+    }
+    EXPECT_EQ(waiting.Result(), kMacs[1]);
+    EXPECT_EQ(SharedText(), kMacs[0] + kMacs[1]);
+}
+
+// Processes that load at once never share a camera, and the table names exactly the cameras
+// held.
+TEST(InUseProcessTest, RacingProcessesShareNoCameraAndLeaveEveryMark) {
+    constexpr int kProcesses = 6;
+    const std::string gate_name = test::UniqueObjectName("gate");
+    const auto gate = platform::NamedMutex::Open(gate_name);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(gate->Lock());
+    std::vector<Loader> loaders(kProcesses);
+    for (Loader& loader : loaders) loader.Start("hold", gate_name);
+    for (const Loader& loader : loaders) ASSERT_TRUE(loader.Ready());
+    gate->Unlock();
+
+    std::multiset<std::string> held;
+    int refused = 0;
+    for (const Loader& loader : loaders) {
+        const std::string result = loader.Result();
+        if (result == kNoFreeCamera) {
+            ++refused;
+        } else {
+            held.insert(result);
+        }
+    }
+    EXPECT_EQ(held, std::multiset<std::string>(kMacs.begin(), kMacs.end()));
+    EXPECT_EQ(refused, kProcesses - static_cast<int>(kMacs.size()));
+
+    const std::string text = SharedText();
+    std::multiset<std::string> marked;
+    for (size_t at = 0; at + kMacs[0].size() <= text.size(); at += kMacs[0].size()) {
+        marked.insert(text.substr(at, kMacs[0].size()));
+    }
+    EXPECT_EQ(text.size(), kMacs.size() * kMacs[0].size());
+    EXPECT_EQ(marked, held);
+}
+
+}  // namespace
+}  // namespace tvn::inuse_test
