@@ -26,7 +26,8 @@ protected:
         ASSERT_EQ(unknown_.As(IID_ITavrinBufferUsageProp, &usage_), S_OK);
         com::ScopedBstr path(platform::AnsiToUtf16(test::UniqueRegistryPath()));
         ASSERT_EQ(grabber_->Load(path.Get()), S_OK);
-        card_ = static_cast<CTavrinJAI*>(grabber_.Get())->card();
+        // A reference cast: the null check of a pointer cast trips optimised builds.
+        card_ = static_cast<CTavrinJAI&>(*grabber_.Get()).card();
     }
 
     // A buffer information item of a buffer announced to the card's stream.
