@@ -1,9 +1,13 @@
 # Compiler settings shared by every target of the project.
 
 add_library(tvn_options INTERFACE)
-target_compile_options(tvn_options INTERFACE
-  -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor -Wcast-align
-  -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+if(MSVC)
+  target_compile_options(tvn_options INTERFACE /W4 /WX /permissive- /utf-8)
+else()
+  target_compile_options(tvn_options INTERFACE
+    -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor -Wcast-align
+    -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+endif()
 target_include_directories(tvn_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
 # GCC 12 reports overlaps that cannot happen in std::string's inlined copies of optimised builds
@@ -14,9 +18,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 
 if(WIN32)
-  # The product loads into hosts that ship no MinGW runtime: link it statically.
   target_compile_definitions(tvn_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE
                                                    _WIN32_WINNT=0x0601)
+endif()
+if(MINGW)
+  # The product loads into hosts that ship no MinGW runtime: link it statically.
   target_link_options(tvn_options INTERFACE -static -static-libgcc -static-libstdc++)
   # The SDK declares its COM interfaces without destructors (COM objects end through Release),
   # so every class that implements one would trip this warning.
