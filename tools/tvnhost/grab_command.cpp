@@ -80,8 +80,9 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
         out << "  out of order: " << statistics.backwards()
             << " time stamps earlier than the one before\n";
     }
-    out << "  overruns:     " << result.queue_overruns << " queueing (no free buffer), "
-        << result.read_waits << " reading (waited for the camera)\n"
+    out << "  overruns:     " << result.queue_overruns
+        << " while queueing (every buffer was queued or filled), " << result.read_waits
+        << " while reading (no image was ready)\n"
         << "  buffers:      " << result.buffers << ", at most " << result.maximum_usage
         << " filled at once\n"
         << "  dropped:      " << result.dropped << " (read but not saved)";
@@ -91,8 +92,10 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
     out << '\n' << "  lost frames:  ";
     if (result.lost_frames) {
         out << *result.lost_frames << " (reported by the camera)\n";
-    } else {
+    } else if (ModuleDebugOutput::Available()) {
         out << "not reported\n";
+    } else {
+        out << "not known here (the module reports them in the system's debugger output)\n";
     }
     if (store != nullptr) {
         out << "  written:      " << store->files_written() << ' '

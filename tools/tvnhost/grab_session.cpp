@@ -147,7 +147,6 @@ std::string GrabSession::ProgressLine(double elapsed) const {
     LONG filled = 0;
     grabber_.usage()->GetCurrentUsage(&filled);
     line += ", " + std::to_string(filled) + " of " + std::to_string(buffers_) + " buffers filled";
-    line += ", overruns " + std::to_string(queue_overruns_.load()) + " queueing";
     if (stop_) line += " (stopping)";
     return line;
 }

@@ -1,7 +1,6 @@
 #include "module_debug_output.h"
 
 #include <charconv>
-#include <string>
 #include <string_view>
 
 namespace tvnhost {
@@ -12,11 +11,25 @@ constexpr std::string_view kLostFrames = "JAI GiGE- Number of lost frames ";
 
 }  // namespace
 
-ModuleDebugOutput::ModuleDebugOutput(bool show, std::ostream& out) : show_(show), out_(out) {}
+bool ModuleDebugOutput::Available() {
+#if defined(_WIN32)
+    return false;
+#else
+    return true;
+#endif
+}
+
+ModuleDebugOutput::ModuleDebugOutput(bool show, std::ostream& out) : show_(show), out_(out) {
+    if (Available()) capture_ = std::make_unique<tvn::platform::DebugCapture>();
+}
+
+std::vector<std::string> ModuleDebugOutput::Lines() const {
+    return capture_ ? capture_->Lines() : std::vector<std::string>();
+}
 
 void ModuleDebugOutput::Relay(ProgressDisplay* progress) {
     if (!show_) return;
-    const auto lines = capture_.Lines();
+    const auto lines = Lines();
     if (lines.size() <= relayed_) return;
     if (progress != nullptr) progress->Clear();
     for (; relayed_ < lines.size(); ++relayed_) out_ << "[module] " << lines[relayed_] << '\n';
@@ -24,7 +37,7 @@ void ModuleDebugOutput::Relay(ProgressDisplay* progress) {
 }
 
 std::optional<int64_t> ModuleDebugOutput::LostFrames() const {
-    const auto lines = capture_.Lines();
+    const auto lines = Lines();
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         if (!line->starts_with(kLostFrames)) continue;
         const std::string_view number = std::string_view(*line).substr(kLostFrames.size());
