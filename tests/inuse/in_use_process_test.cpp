@@ -95,7 +95,7 @@ struct Loader {
     // Loads, releases the grabber and ends; the result.
     std::string LoadAndRelease() {
         Start("release");
-        const std::string result = Result();
+        std::string result = Result();
         EXPECT_EQ(process->Wait(test::kChildTimeout), 0);
         return result;
     }
