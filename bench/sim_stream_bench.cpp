@@ -54,7 +54,7 @@ void StreamFrames(benchmark::State& state, bool minimal_fill) {
     for (auto _ : state) {
         event.Wait();
         J_BufferHandle buffer = nullptr;
-        uint32_t size = sizeof buffer;
+        uint32_t size = sizeof(void*);  // a buffer handle is pointer-sized
         if (J_Event_GetData(condition, &buffer, &size) != J_OK ||
             J_DataStream_QueueBuffer(stream, buffer) != J_OK) {
             state.SkipWithError("the stream lost a buffer");

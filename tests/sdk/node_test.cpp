@@ -229,7 +229,7 @@ TEST_F(SdkNode, CallsAreCheckedAgainstKindRangeAndAccess) {
 }
 
 TEST_F(SdkNode, NodeCallsRefuseBadHandles) {
-    J_NodeHandle stale = camera_.Node("Width");
+    J_NodeHandle stale = nullptr;
     {
         // A node of a camera that was closed is no longer valid.
         Camera other(factory_, kDefaultCameraB);

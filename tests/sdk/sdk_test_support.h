@@ -137,7 +137,7 @@ public:
     int Fetch() {
         if (!event_.Wait(kPatience)) return -1;
         J_BufferHandle handle = nullptr;
-        uint32_t size = sizeof handle;
+        uint32_t size = sizeof(void*);  // a buffer handle is pointer-sized
         if (J_Event_GetData(condition_, &handle, &size) != J_OK) return -1;
         for (size_t i = 0; i < handles_.size(); ++i) {
             if (handles_[i] == handle) return static_cast<int>(i);

@@ -75,7 +75,7 @@ TEST_F(SdkStream, NewBufferEventIsSetWhileDeliveredBuffersWait) {
     grab.Start();
     EXPECT_FALSE(grab.event().Wait(0));
     J_BufferHandle handle = nullptr;
-    uint32_t size = sizeof handle;
+    uint32_t size = sizeof(void*);  // a buffer handle is pointer-sized
     EXPECT_EQ(J_Event_GetData(grab.condition(), &handle, &size), J_ERR_TIMEOUT);
     for (int i = 0; i < 2; ++i) ASSERT_EQ(grab.Queue(i), J_OK);
     ASSERT_EQ(Control::Step(2), J_OK);

@@ -26,11 +26,11 @@ Stream::Stream(std::shared_ptr<CameraState> camera, Delivery& delivery)
     : camera_(std::move(camera)), delivery_(delivery) {}
 
 Stream::~Stream() {
-    std::lock_guard control(control_);
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
+    // A stream closed through the contract has no thread. One still acquiring is destroyed only
+    // when the process ends, when the system may already have ended its thread, perhaps while
+    // it held the stream's lock: so no lock is taken here, and the thread, which looks at the
+    // flag at least every kRecheck, ends by itself.
+    abandoned_ = true;
     wake_.notify_all();
     thread_.reset();  // waits for the acquisition thread
 }
@@ -252,7 +252,8 @@ J_Status Stream::BufferInfo(uintptr_t handle, uint32_t item, void* value, uint32
 }
 
 J_Status Stream::StreamInfo(uint32_t item, void* value, uint32_t* size) const {
-    uint64_t result = 0;
+    // Asked first: the camera's lock is never taken under the stream's.
+    uint64_t result = item == J_STREAM_INFO_PAYLOAD_SIZE ? camera_->PayloadSize() : 0;
     {
         std::lock_guard lock(mutex_);
         switch (item) {
@@ -278,7 +279,6 @@ J_Status Stream::StreamInfo(uint32_t item, void* value, uint32_t* size) const {
                 result = acquiring_ ? 1 : 0;
                 break;
             case J_STREAM_INFO_PAYLOAD_SIZE:
-                result = camera_->PayloadSize();
                 break;
             default:
                 return J_ERR_INVALID_PARAMETER;
@@ -356,16 +356,16 @@ void Stream::Run() {
     std::unique_lock lock(mutex_);
     Clock::time_point next_frame{};
     bool resync = true;
-    while (!stopping_) {
+    while (!stopping_ && !abandoned_) {
         if (!ReadyToProduce()) {
-            wake_.wait(lock);
+            wake_.wait_for(lock, kRecheck);
             resync = true;
             continue;
         }
         if (delivery_.free_run.load()) {
             if (input_.empty()) {
                 waiting_for_buffers_ = true;
-                wake_.wait(lock);
+                wake_.wait_for(lock, kRecheck);
                 waiting_for_buffers_ = false;
                 continue;
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -83,6 +85,9 @@ private:
 
     J_NativeEvent event_ = nullptr;
     uint64_t registration_ = 0;
+
+    static constexpr std::chrono::milliseconds kRecheck{100};
+    std::atomic<bool> abandoned_{false};
 
     bool acquiring_ = false;
     bool stopping_ = false;
