@@ -87,9 +87,11 @@ inline constexpr const char* kCamera = "GigE::FD::00-0C-DF-0A-00-01";
 inline constexpr int32_t kSensorWidth = 1280;
 inline constexpr int32_t kSensorHeight = 1024;
 
-// A 1280 x 1024 camera whose region nodes take every size the card asks for (widths in steps
-// of 4, heights in steps of 2), with binning and every pixel format of the table.
-inline std::string GeometryWorld() {
+// A camera (1280 x 1024 unless told) whose region nodes take every size the card asks for
+// (widths in steps of 4, heights in steps of 2), with binning and every pixel format of the
+// table.
+inline std::string GeometryWorld(int32_t sensor_width = kSensorWidth,
+                                 int32_t sensor_height = kSensorHeight) {
     std::string entries;
     for (const PixelFormatRow& row : KnownPixelFormats()) {
         if (!entries.empty()) entries += ",";
@@ -98,7 +100,10 @@ inline std::string GeometryWorld() {
     }
     return R"json({"cameras": [
   {"model": "G1", "serialNumber": "S1", "macAddress": "00-0C-DF-0A-00-01",
-   "cameraIds": ["GigE::FD::00-0C-DF-0A-00-01"], "sensor": {"width": 1280, "height": 1024},
+   "cameraIds": ["GigE::FD::00-0C-DF-0A-00-01"],
+   "sensor": {"width": )json" +
+           std::to_string(sensor_width) + R"json(, "height": )json" +
+           std::to_string(sensor_height) + R"json(},
    "features": [
     {"name": "ImageFormatControl", "kind": "category", "features": [
       {"name": "Width", "kind": "integer", "min": 4, "max": 4096, "inc": 4, "value": 4096},

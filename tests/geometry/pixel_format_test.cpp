@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "geometry_test_fixture.h"
 #include "platform/debug_output.h"
@@ -33,6 +35,21 @@ TEST_F(GeometryTest, ImageSizeFollowsTheRegionAndTheFormat) {
     EXPECT_EQ(card_->GetImageSize(), 2621440);
     card_->SetROI(640, 480, 0, 0);
     EXPECT_EQ(card_->GetImageSize(), 614400);
+}
+
+// The byte count of a large sensor fits 32 bits although its bit count does not; a byte count
+// beyond 32 bits is held at the largest one, for which no buffer can be made.
+TEST(LargeSensorTest, ImageSizeIsCountedWithoutOverflow) {
+    const sim::ScopedWorld world;
+    for (const auto& [side, bytes] : {std::pair{8192, 402653184}, std::pair{65536, INT32_MAX}}) {
+        SCOPED_TRACE(side);
+        ASSERT_EQ(sim::Control::LoadJson(GeometryWorld(side, side)), J_OK);
+        CameraDirectory directory;
+        CJAICard card(platform::AnsiToUtf16(test::UniqueRegistryPath()), directory);
+        ASSERT_EQ(sim::Control::SetString(kCamera, "PixelFormat", "RGB12Packed"), J_OK);
+        card.RefreshImageGeometry();
+        EXPECT_EQ(card.GetImageSize(), bytes);
+    }
 }
 
 // The entry positions of the camera's PixelFormat node, as the "Image Format" setting lists them.
