@@ -48,12 +48,13 @@ HRESULT CTavrinJAI::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (outer && !IsEqualIID(iid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
-    std::unique_ptr<CTavrinJAI> grabber(new (std::nothrow) CTavrinJAI(outer));
+    auto* grabber = new (std::nothrow) CTavrinJAI(outer);
     if (!grabber) return E_OUTOFMEMORY;
+    // A reference of the creation's own, so that the object ends again when the query fails.
+    grabber->InternalAddRef();
     const HRESULT result = outer ? grabber->inner_unknown_.QueryInterface(iid, object)
                                  : grabber->InternalQueryInterface(iid, object);
-    // The reference just handed out owns the object from now on.
-    if (SUCCEEDED(result)) static_cast<void>(grabber.release());
+    grabber->InternalRelease();
     return result;
 }
 

@@ -117,8 +117,6 @@ public:
     CJAICard* card() const { return card_.get(); }
 
 private:
-    friend struct std::default_delete<CTavrinJAI>;
-
     // The non-delegating unknown of an aggregated object, which the outer object holds.
     class CInnerUnknown final : public IUnknown {
     public:
