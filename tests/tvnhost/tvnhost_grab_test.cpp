@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#if TVNHOST_HAVE_PNG
 #include "png_reader.h"
+#endif
 #include "tvnhost_run.h"
 
 namespace tvnhost::test {
@@ -62,12 +64,16 @@ std::optional<uint64_t> FrameCounter(const std::filesystem::path& file) {
         if (bytes.size() < kCounterOffset + 8) return std::nullopt;
         return ReadCounter(reinterpret_cast<const uint8_t*>(bytes.data()) + kCounterOffset);
     }
+#if TVNHOST_HAVE_PNG
     const auto picture = ReadPngFile(file);
     if (!picture || picture->bit_depth != 8 || picture->colour_type != 0 ||
         picture->rows.size() < kCounterOffset + 8) {
         return std::nullopt;
     }
     return ReadCounter(picture->rows.data() + kCounterOffset);
+#else
+    return std::nullopt;
+#endif
 }
 
 std::string Milliseconds(int64_t microseconds) {
@@ -136,6 +142,9 @@ TEST(TvnhostGrab, StopsAfterTheDuration) {
 // A disk that fills up in the middle of a grab: the message names the file and the reason, the
 // frames before it are all written and listed, and the camera is stopped and given back.
 TEST(TvnhostGrab, FullDiskEndsTheGrabCleanly) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no full device here";
+#endif
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     const auto out = NewFolder("full");
     for (const char* extension : {".png", ".raw"}) {

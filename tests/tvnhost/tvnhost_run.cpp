@@ -14,6 +14,17 @@ namespace {
 
 std::atomic<int> g_runs{0};
 
+// tvnhost is built into the same folder as the tests.
+std::string TvnhostPath() {
+    const std::filesystem::path folder =
+        std::filesystem::path(tvn::platform::CurrentExecutablePath()).parent_path();
+#if defined(_WIN32)
+    return (folder / "tvnhost.exe").string();
+#else
+    return (folder / "tvnhost").string();
+#endif
+}
+
 }  // namespace
 
 std::filesystem::path NewFolder(const std::string& stem) {
@@ -43,9 +54,9 @@ TvnhostRun RunTvnhost(const std::vector<std::string>& arguments,
     options.stdout_path = (folder / "stdout.txt").string();
     options.stderr_path = (folder / "stderr.txt").string();
     TvnhostRun run;
-    const auto child = tvn::platform::ChildProcess::Spawn(TVNHOST_PATH, options);
+    const auto child = tvn::platform::ChildProcess::Spawn(TvnhostPath(), options);
     if (!child) {
-        ADD_FAILURE() << "cannot start " << TVNHOST_PATH;
+        ADD_FAILURE() << "cannot start " << TvnhostPath();
         return run;
     }
     const auto code = child->Wait(120'000);
@@ -62,7 +73,10 @@ TvnhostRun RunTvnhost(const std::vector<std::string>& arguments,
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    for (std::string line; std::getline(stream, line);) {
+        if (line.ends_with('\r')) line.pop_back();  // Windows writes text with CR LF
+        lines.push_back(line);
+    }
     return lines;
 }
 

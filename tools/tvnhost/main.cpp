@@ -141,8 +141,8 @@ int Run(int argc, char** argv) {
 
     tvnhost::ModuleDebugOutput debug(common.debug, std::cerr);
     if (common.debug && !tvnhost::ModuleDebugOutput::Available()) {
-        std::cerr << "tvnhost: the module's debug output goes to the system's debugger output "
-                     "here (a debug viewer; under Wine, WINEDEBUG=+debugstr)\n";
+        std::cerr << "[module] (its debug output goes to the system's debugger output here: a "
+                     "debug viewer shows it, or Wine with WINEDEBUG=+debugstr)\n";
     }
     try {
         ExitCode code = ExitCode::kSuccess;
