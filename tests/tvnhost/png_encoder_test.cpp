@@ -138,8 +138,9 @@ TEST(PngLayout, FormatsWithoutAPngFormStayRaw) {
     }
 }
 
-// Plane pointers that do not lie within the image are refused rather than read.
-TEST(PngEncoding, RefusesPlanesOutsideTheImage) {
+// Colour planes of a planar image must each hold a full plane inside the image, apart from one
+// another; others cannot be told apart and are refused rather than read.
+TEST(PngEncoding, TellsSeparateColourPlanesFromOthers) {
     ImageFormat format;
     format.width = 2;
     format.height = 1;
@@ -147,9 +148,15 @@ TEST(PngEncoding, RefusesPlanesOutsideTheImage) {
     format.bits_per_pixel = 24;
     format.bit_depth = 8;
     format.image_bytes = 6;
+    const auto layout = *ChoosePngLayout(format);
     std::vector<uint8_t> image(12, 0);
-    const ImagePlanes planes{image.data(), image.data() + 2, image.data() + 6};
-    EXPECT_THROW(EncodePng(format, *ChoosePngLayout(format), planes), HostError);
+    const uint8_t* data = image.data();
+    EXPECT_TRUE(ColourPlanesAreSeparate(format, layout, {data, data + 2, data + 4}));
+    EXPECT_TRUE(ColourPlanesAreSeparate(format, layout, {data, nullptr, nullptr}));
+    EXPECT_TRUE(ColourPlanesAreSeparate(format, layout, {data, data + 4, data + 2}));
+    EXPECT_FALSE(ColourPlanesAreSeparate(format, layout, {data, data + 1, data + 4}));  // overlap
+    EXPECT_FALSE(ColourPlanesAreSeparate(format, layout, {data, data + 2, data + 6}));  // outside
+    EXPECT_THROW(EncodePng(format, layout, {data, data + 1, data + 4}), HostError);
 }
 
 TEST(PngEncoding, RefusesAnImageSmallerThanItsFormat) {

@@ -139,6 +139,83 @@ TEST(TvnhostGrab, StopsAfterTheDuration) {
     EXPECT_NE(SummaryValue(run.out, "frames"), "0");
 }
 
+#if TVNHOST_HAVE_PNG
+// Each pixel format the camera offers, grabbed and saved: the PNG holds the camera's own samples
+// (its test pattern, byte x of line y of frame n being n + y + x), converted only as the format
+// asks.
+struct FormatCase {
+    std::string pixel_format;
+    int png_depth;
+    int png_colour;  // 0 grey, 2 RGB
+    int significant_bits;
+    enum class Conversion { kSame, kShiftTo16, kSwapBgr } conversion;
+};
+
+std::ostream& operator<<(std::ostream& out, const FormatCase& c) {
+    return out << c.pixel_format;
+}
+
+// Line 1 of frame n as the PNG should hold it.
+std::vector<uint8_t> ExpectedLine(const FormatCase& c, uint8_t n, size_t bytes) {
+    std::vector<uint8_t> camera(bytes);
+    for (size_t x = 0; x < bytes; ++x) camera[x] = static_cast<uint8_t>(n + 1 + x);
+    std::vector<uint8_t> png = camera;
+    for (size_t x = 0; x + 1 < bytes; x += 2) {
+        if (c.conversion != FormatCase::Conversion::kShiftTo16) break;
+        const auto value =
+            static_cast<uint16_t>((camera[x] | (camera[x + 1] << 8)) << (16 - c.significant_bits));
+        png[x] = static_cast<uint8_t>(value >> 8);
+        png[x + 1] = static_cast<uint8_t>(value);
+    }
+    for (size_t x = 0; x + 2 < bytes; x += 3) {
+        if (c.conversion != FormatCase::Conversion::kSwapBgr) break;
+        std::swap(png[x], png[x + 2]);
+    }
+    return png;
+}
+
+class TvnhostFormats : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(TvnhostFormats, SavesTheCameraSamples) {
+    const FormatCase& c = GetParam();
+    const auto folder = NewFolder("format");
+    WriteTextFile(folder / "world.json",
+                  R"({"cameras": [{"model": "CM-080GE", "serialNumber": "F1",
+                      "macAddress": "00-0C-DF-04-00-01", "cameraIds": ["GigE::FD::1"],
+                      "sensor": {"width": 64, "height": 8}, "features": "builtin",
+                      "values": {"PixelFormat": ")" +
+                      c.pixel_format + R"("}}]})");
+    const auto run = RunTvnhost({"grab", "-n", "2", "--out", (folder / "out").string()},
+                                {{"TVN_SIM_CAMERAS", (folder / "world.json").string()}});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    const auto picture = ReadPngFile(folder / "out" / "frame_000001.png");
+    ASSERT_TRUE(picture.has_value()) << run.out;
+    EXPECT_EQ(picture->bit_depth, c.png_depth);
+    EXPECT_EQ(picture->colour_type, c.png_colour);
+    EXPECT_EQ(picture->significant_bits, c.significant_bits < c.png_depth ? c.significant_bits : 0);
+    ASSERT_GE(picture->height, 2u);
+    const size_t stride = picture->rows.size() / picture->height;
+    const std::vector<uint8_t> line(
+        picture->rows.begin() + static_cast<std::ptrdiff_t>(stride),
+        picture->rows.begin() + static_cast<std::ptrdiff_t>(2 * stride));
+    bool matches = false;
+    for (int n = 0; n < 256 && !matches; ++n) {
+        matches = line == ExpectedLine(c, static_cast<uint8_t>(n), stride);
+    }
+    EXPECT_TRUE(matches) << "line 1 is not the camera's pattern";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PixelFormats, TvnhostFormats,
+    testing::Values(FormatCase{"Mono8", 8, 0, 8, FormatCase::Conversion::kSame},
+                    FormatCase{"Mono10", 16, 0, 10, FormatCase::Conversion::kShiftTo16},
+                    FormatCase{"Mono12", 16, 0, 12, FormatCase::Conversion::kShiftTo16},
+                    FormatCase{"BayerRG8", 8, 0, 8, FormatCase::Conversion::kSame},
+                    FormatCase{"RGB8Packed", 8, 2, 8, FormatCase::Conversion::kSame},
+                    FormatCase{"BGR8Packed", 8, 2, 8, FormatCase::Conversion::kSwapBgr}),
+    [](const testing::TestParamInfo<FormatCase>& param) { return param.param.pixel_format; });
+#endif
+
 // A disk that fills up in the middle of a grab: the message names the file and the reason, the
 // frames before it are all written and listed, and the camera is stopped and given back.
 TEST(TvnhostGrab, FullDiskEndsTheGrabCleanly) {

@@ -43,13 +43,23 @@ void FrameStore::Begin(const ImageFormat& format) {
 
 void FrameStore::Write(uint64_t index, const ImageHeader& image) {
     const std::string stem = FrameFileStem(index);
-    const std::string file = stem + (png_layout_ ? ".png" : ".raw");
-    if (png_layout_) {
+    bool as_png = png_layout_.has_value();
+#if TVNHOST_HAVE_PNG
+    // Colour planes that overlap cannot be told apart: such images keep their raw bytes.
+    if (as_png &&
+        !ColourPlanesAreSeparate(format_, *png_layout_, {image.data, image.plane2, image.plane3})) {
+        as_png = false;
+        ++raw_for_planes_;
+    }
+#endif
+    const std::string file = stem + (as_png ? ".png" : ".raw");
+    if (as_png) {
         WritePng(folder_ / file, image);
+        ++png_files_;
     } else {
         WriteRaw(folder_ / stem, image);
+        ++raw_files_;
     }
-    ++files_written_;
 
     const int64_t stamp =
         TimeStampMicroseconds(image.seconds, image.milliseconds, image.microseconds);

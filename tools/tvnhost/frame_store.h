@@ -30,8 +30,10 @@ public:
     void Close();
 
     const std::filesystem::path& folder() const { return folder_; }
-    uint64_t files_written() const { return files_written_; }
-    bool writes_png() const { return png_layout_.has_value(); }
+    uint64_t png_files() const { return png_files_; }
+    uint64_t raw_files() const { return raw_files_; }
+    // Planar images written raw because their colour planes overlap.
+    uint64_t raw_for_planes() const { return raw_for_planes_; }
 
 private:
     void WritePng(const std::filesystem::path& path, const ImageHeader& image);
@@ -42,7 +44,9 @@ private:
     std::optional<PngLayout> png_layout_;
     std::unique_ptr<OutputFile> csv_;
     std::optional<int64_t> last_time_stamp_;
-    uint64_t files_written_ = 0;
+    uint64_t png_files_ = 0;
+    uint64_t raw_files_ = 0;
+    uint64_t raw_for_planes_ = 0;
 };
 
 // "frame_000042": the name of image `index` without its extension.

@@ -98,9 +98,16 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
         out << "not known here (the module reports them in the system's debugger output)\n";
     }
     if (store != nullptr) {
-        out << "  written:      " << store->files_written() << ' '
-            << (store->writes_png() ? "PNG" : "raw") << " files and frames.csv in "
-            << store->folder().string() << '\n';
+        out << "  written:      ";
+        if (store->png_files() > 0) out << store->png_files() << " PNG files, ";
+        if (store->raw_files() > 0 || store->png_files() == 0) {
+            out << store->raw_files() << " raw files with JSON descriptions, ";
+        }
+        out << "frames.csv, in " << store->folder().string() << '\n';
+        if (store->raw_for_planes() > 0) {
+            out << "  note:         " << store->raw_for_planes()
+                << " planar images kept raw: their colour planes overlap\n";
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstddef>
 #include <cstring>
@@ -82,10 +84,17 @@ private:
     png_infop info_ = nullptr;
 };
 
-bool LiesWithin(const uint8_t* part, size_t part_size, const uint8_t* whole, size_t whole_size) {
-    const auto start = reinterpret_cast<uintptr_t>(whole);
-    const auto at = reinterpret_cast<uintptr_t>(part);
-    return at >= start && at - start <= whole_size && whole_size - (at - start) >= part_size;
+size_t PlaneBytes(const ImageFormat& format, const PngLayout& layout) {
+    return static_cast<size_t>(format.width) * static_cast<size_t>(format.height) *
+           static_cast<size_t>(layout.sample_bits / 8);
+}
+
+// Red, green and blue plane of a planar image; missing plane pointers follow one another.
+std::array<const uint8_t*, 3> Planes(const ImageFormat& format, const PngLayout& layout,
+                                     const ImagePlanes& image) {
+    const size_t plane_bytes = PlaneBytes(format, layout);
+    return {image.data, image.plane2 != nullptr ? image.plane2 : image.data + plane_bytes,
+            image.plane3 != nullptr ? image.plane3 : image.data + 2 * plane_bytes};
 }
 
 uint16_t ReadLittle16(const uint8_t* at) {
@@ -109,18 +118,10 @@ void PrepareRows(const ImageFormat& format, const PngLayout& layout, const Image
                                                 std::to_string(samples * sample_bytes) + ")");
     }
 
-    // Sample i (in PNG order) of the image.
-    const uint8_t* planes[3] = {image.data, image.data, image.data};
-    if (layout.source == Source::kPlanarRgb) {
-        const size_t plane_bytes = pixels * sample_bytes;
-        planes[1] = image.plane2 != nullptr ? image.plane2 : image.data + plane_bytes;
-        planes[2] = image.plane3 != nullptr ? image.plane3 : image.data + 2 * plane_bytes;
-        for (const uint8_t* plane : planes) {
-            if (!LiesWithin(plane, plane_bytes, image.data, image_bytes)) {
-                throw HostError(ExitCode::kFailure,
-                                "the image's colour planes lie outside its data");
-            }
-        }
+    const auto planes = Planes(format, layout, image);
+    if (layout.source == Source::kPlanarRgb && !ColourPlanesAreSeparate(format, layout, image)) {
+        throw HostError(ExitCode::kFailure,
+                        "the image's colour planes overlap or lie outside its data");
     }
     const bool as_is =
         sample_bytes == 1 && layout.source != Source::kBgr && layout.source != Source::kPlanarRgb;
@@ -157,6 +158,27 @@ void PrepareRows(const ImageFormat& format, const PngLayout& layout, const Image
 }
 
 }  // namespace
+
+bool ColourPlanesAreSeparate(const ImageFormat& format, const PngLayout& layout,
+                             const ImagePlanes& image) {
+    if (layout.source != PngLayout::Source::kPlanarRgb) return true;
+    if (image.data == nullptr || format.image_bytes <= 0) return false;
+    const size_t plane_bytes = PlaneBytes(format, layout);
+    const auto start = reinterpret_cast<uintptr_t>(image.data);
+    std::array<uintptr_t, 3> offsets{};
+    const auto planes = Planes(format, layout, image);
+    for (size_t i = 0; i < planes.size(); ++i) {
+        const auto at = reinterpret_cast<uintptr_t>(planes[i]);
+        if (at < start) return false;
+        offsets[i] = at - start;
+    }
+    std::sort(offsets.begin(), offsets.end());
+    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+        if (offsets[i + 1] - offsets[i] < plane_bytes) return false;
+    }
+    return offsets.back() <= static_cast<size_t>(format.image_bytes) &&
+           static_cast<size_t>(format.image_bytes) - offsets.back() >= plane_bytes;
+}
 
 std::vector<uint8_t> EncodePng(const ImageFormat& format, const PngLayout& layout,
                                const ImagePlanes& image) {
