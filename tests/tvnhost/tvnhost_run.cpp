@@ -70,6 +70,16 @@ TvnhostRun RunTvnhost(const std::vector<std::string>& arguments,
     return run;
 }
 
+std::unique_ptr<tvn::platform::ChildProcess> StartTvnhost(
+    const std::vector<std::string>& arguments) {
+    const auto folder = NewFolder("background");
+    tvn::platform::ChildProcess::Options options;
+    options.arguments = arguments;
+    options.stdout_path = (folder / "stdout.txt").string();
+    options.stderr_path = (folder / "stderr.txt").string();
+    return tvn::platform::ChildProcess::Spawn(TvnhostPath(), options);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace tvnhost::test {
 
@@ -18,6 +21,10 @@ struct TvnhostRun {
 // registry store and object namespace). A run that does not end within two minutes fails.
 TvnhostRun RunTvnhost(const std::vector<std::string>& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+// Starts tvnhost and leaves it running; its output goes to files in a fresh folder.
+std::unique_ptr<tvn::platform::ChildProcess> StartTvnhost(
+    const std::vector<std::string>& arguments);
 
 // A fresh folder for one test's files.
 std::filesystem::path NewFolder(const std::string& stem);

@@ -1,0 +1,58 @@
+// tvnhost's list of cameras: one line per physical camera, and whether a grabber of any
+// process holds it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "tvnhost_run.h"
+
+namespace tvnhost::test {
+namespace {
+
+// The built-in cameras: the first is reached through two drivers.
+constexpr const char* kFirstMac = "00-0C-DF-04-A1-B2";
+constexpr const char* kSecondMac = "00-0C-DF-05-C3-D4";
+
+// The line of the camera with this MAC address; empty when there is none or more than one.
+std::string CameraLine(const std::string& out, const std::string& mac) {
+    std::string found;
+    for (const auto& line : Lines(out)) {
+        if (line.find(mac) == std::string::npos) continue;
+        if (!found.empty()) return {};
+        found = line;
+    }
+    return found;
+}
+
+TEST(TvnhostCameras, ListsEachCameraOnceWithAllItsIds) {
+    const auto run = RunTvnhost({"cameras"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string first = CameraLine(run.out, kFirstMac);
+    EXPECT_NE(first.find("CM-080GE"), std::string::npos) << run.out;
+    EXPECT_NE(first.find("U305120"), std::string::npos) << run.out;
+    EXPECT_NE(first.find("GigE::FD::00-0C-DF-04-A1-B2, GigE::SD::00-0C-DF-04-A1-B2"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(first.find(" free "), std::string::npos) << run.out;
+    EXPECT_NE(CameraLine(run.out, kSecondMac).find(" free "), std::string::npos) << run.out;
+}
+
+// While another host grabs, its camera is listed as in use and the other one as free.
+TEST(TvnhostCameras, ShowsTheCameraAnotherHostHolds) {
+    const auto grabbing = StartTvnhost({"grab", "--progress", "none"});
+    ASSERT_TRUE(grabbing);
+    std::string out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        out = RunTvnhost({"cameras"}).out;
+        if (CameraLine(out, kFirstMac).find(" in use ") != std::string::npos) break;
+        ASSERT_FALSE(grabbing->Wait(0).has_value()) << "the grabbing host ended";
+    }
+    EXPECT_NE(CameraLine(out, kFirstMac).find(" in use "), std::string::npos) << out;
+    EXPECT_NE(CameraLine(out, kSecondMac).find(" free "), std::string::npos) << out;
+    grabbing->Kill();
+}
+
+}  // namespace
+}  // namespace tvnhost::test
