@@ -13,7 +13,7 @@ namespace tvn::sim {
 inline J_Status CopyText(std::string_view text, char* buffer, uint32_t* size) {
     if (size == nullptr || (buffer == nullptr && *size != 0)) return J_ERR_INVALID_PARAMETER;
     const auto needed = static_cast<uint32_t>(text.size() + 1);
-    if (*size < needed) {
+    if (*size < needed || buffer == nullptr) {
         if (buffer != nullptr && *size > 0) {
             std::memcpy(buffer, text.data(), *size - 1);
             buffer[*size - 1] = '\0';
