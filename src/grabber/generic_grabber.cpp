@@ -13,15 +13,6 @@
 
 using tvn::grabber::CallWithErrorConvention;
 
-namespace {
-
-// What a waiting method reports when it had to wait: S_FALSE with error information.
-HRESULT ReportOverrun() {
-    return CTavrinJAICoClass::Error("overrun", GUID_NULL, S_FALSE);
-}
-
-}  // namespace
-
 HRESULT CTavrinJAI::Load(BSTR registry_path) {
     // A second card would leave the host's pointers into the first one dangling.
     if (card_) return E_UNEXPECTED;

@@ -16,6 +16,9 @@ public:
     // result when it is not 0, else DISP_E_EXCEPTION; when no object can be made, nothing is
     // set and the same result is returned.
     static HRESULT Error(const char* text, REFIID iid = GUID_NULL, HRESULT result = 0);
+    // What a waiting method reports when it had to wait: "overrun" as Error reports it, with
+    // result S_FALSE. The error-information object is shared by every such report.
+    static HRESULT ReportOverrun();
 
 protected:
     CTavrinJAICoClass() = default;

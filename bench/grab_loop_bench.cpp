@@ -1,0 +1,305 @@
+// The host's grab loop through ITavrinGenericGrabber on the simulated camera (free run, minimal
+// fill), against a plain loop over the simulated SDK alone with the same buffers; heap
+// allocations per frame in steady state; the cost of one time stamp; the delay from the camera's
+// delivery to GetNextImage returning. bench/README.md has the figures.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "com/com_ptr.h"
+#include "com/scoped_bstr.h"
+#include "host_support/grabber_module.h"
+#include "platform/clock.h"
+#include "platform/event.h"
+#include "platform/process.h"
+#include "platform/thread.h"
+#include "sdk/jai_factory.h"
+#include "sdk/sim/sim_control.h"
+#include "timesource/shared_timebase.h"
+
+// Every allocation of the process, the module's included, goes through these.
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+
+void* CountedAllocation(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return CountedAllocation(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAllocation(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t /*size*/) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t /*size*/) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using tvn::com::ComPtr;
+using tvn::host_support::GrabberInterfaces;
+using tvn::host_support::GrabberModule;
+
+constexpr SHORT kBuffers = 8;
+constexpr int kWarmUpFrames = 200;
+
+// The module loaded and one grabber created and loaded, as a host does it.
+struct HostGrabber {
+    HostGrabber() {
+        module = GrabberModule::Load(tvn::host_support::ModulePathNextToExecutable());
+        if (!module) return;
+        ComPtr<IUnknown> unknown;
+        if (FAILED(module->CreateGrabber(&unknown))) return;
+        if (FAILED(GrabberInterfaces::Query(unknown.Get(), &host))) return;
+        tvn::com::ScopedBstr path(u"Software\\TavrinBench\\");
+        if (host.grabber->Load(path.Get()) != S_OK) host = {};
+    }
+    ITavrinGenericGrabber* grabber() const { return host.grabber.Get(); }
+
+    std::unique_ptr<GrabberModule> module;
+    GrabberInterfaces host;
+};
+
+// The host's grabbing thread: queues buffers until it is stopped.
+class Grabbing {
+public:
+    explicit Grabbing(ITavrinGenericGrabber* grabber) : grabber_(grabber) {
+        thread_ = tvn::platform::Thread::Create([this] {
+            while (!stopping_.load()) grabber_->QueueNextBuffer();
+        });
+    }
+    ~Grabbing() {
+        stopping_ = true;
+        do {
+            grabber_->WakeGrabber();
+        } while (thread_ && !thread_->Join(10));
+    }
+    Grabbing(const Grabbing&) = delete;
+    Grabbing& operator=(const Grabbing&) = delete;
+
+private:
+    ITavrinGenericGrabber* const grabber_;
+    std::atomic<bool> stopping_{false};
+    std::unique_ptr<tvn::platform::Thread> thread_;
+};
+
+// Reads and releases one image; false when none came.
+bool ReadOne(ITavrinGenericGrabber* grabber) {
+    ImageHeader* image = nullptr;
+    grabber->GetNextImage(&image);
+    if (!image) return false;
+    benchmark::DoNotOptimize(image->data[tvn::sim::kFrameCounterOffset]);
+    grabber->ReleaseCurrentImage();
+    return true;
+}
+
+// Argument: 1 for minimal fill (the camera writes only its frame counter), 0 for the full test
+// pattern.
+void BM_GrabberLoop(benchmark::State& state) {
+    tvn::sim::ScopedWorld world;
+    tvn::sim::Control::FreeRun(true);
+    tvn::sim::Control::MinimalFill(state.range(0) != 0);
+    HostGrabber host;
+    ITavrinGenericGrabber* const grabber = host.grabber();
+    if (!grabber) {
+        state.SkipWithError("the grabber cannot be loaded");
+        return;
+    }
+    LONG image_bytes = 0;
+    host.host.image->GetImageSize(&image_bytes);
+    grabber->AllocateBuffers(kBuffers);
+    grabber->StartGrab();
+    {
+        Grabbing grabbing(grabber);
+        for (int i = 0; i < kWarmUpFrames; ++i) ReadOne(grabber);
+        const uint64_t allocations = g_allocations.load();
+        for ([[maybe_unused]] auto _ : state) {
+            if (!ReadOne(grabber)) {
+                state.SkipWithError("no image");
+                break;
+            }
+        }
+        const uint64_t counted = g_allocations.load() - allocations;
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(counted) /
+            static_cast<double>(std::max<int64_t>(1, state.iterations()));
+        state.counters["image_bytes"] = static_cast<double>(image_bytes);
+    }
+    grabber->StopGrab();
+    grabber->FreeBuffers();
+}
+
+// The same buffers (count and size) streamed by the simulated SDK alone: announce, queue, wait
+// for the new-buffer event, take the buffer, queue it again.
+void BM_PlainSdkLoop(benchmark::State& state) {
+    tvn::sim::ScopedWorld world;
+    tvn::sim::Control::FreeRun(true);
+    tvn::sim::Control::MinimalFill(state.range(0) != 0);
+    J_FactoryHandle factory = nullptr;
+    J_CameraHandle camera = nullptr;
+    J_StreamHandle stream = nullptr;
+    J_EventHandle condition = nullptr;
+    J_NodeHandle node = nullptr;
+    uint8_t changed = 0;
+    J_Factory_Open("", &factory);
+    J_Factory_UpdateCameraList(factory, &changed);
+    if (J_Camera_Open(factory, tvn::sim::kDefaultCameraA, &camera) != J_OK) {
+        state.SkipWithError("the camera cannot be opened");
+        return;
+    }
+    // The grabber's buffers: the full sensor in Mono8, image bytes + 8 rounded up to 512.
+    int64_t width = 0;
+    int64_t height = 0;
+    J_Camera_GetNodeByName(camera, "Width", &node);
+    J_Node_GetMaxInt64(node, &width);
+    J_Node_SetValueInt64(node, 0, width);
+    J_Camera_GetNodeByName(camera, "Height", &node);
+    J_Node_GetMaxInt64(node, &height);
+    J_Node_SetValueInt64(node, 0, height);
+    const auto buffer_bytes = static_cast<uint32_t>((width * height + 8 + 511) / 512 * 512);
+    J_Camera_CreateDataStream(camera, 0, &stream);
+
+    std::vector<std::unique_ptr<uint8_t[]>> memory;
+    std::vector<J_BufferHandle> buffers(kBuffers);
+    for (SHORT i = 0; i < kBuffers; ++i) {
+        memory.push_back(std::make_unique<uint8_t[]>(buffer_bytes));
+        J_DataStream_AnnounceBuffer(stream, memory.back().get(), buffer_bytes, nullptr,
+                                    &buffers[static_cast<size_t>(i)]);
+        J_DataStream_QueueBuffer(stream, buffers[static_cast<size_t>(i)]);
+    }
+    tvn::platform::ManualResetEvent event;
+    J_DataStream_RegisterEvent(stream, J_EVENT_NEW_BUFFER, event.native_handle(), &condition);
+    J_DataStream_StartAcquisition(stream, J_ACQ_START_NEXT_FRAME, 0);
+    J_Camera_GetNodeByName(camera, "AcquisitionStart", &node);
+    J_Node_ExecuteCommand(node);
+
+    const auto one_frame = [&] {
+        event.Wait();
+        J_BufferHandle buffer = nullptr;
+        uint32_t size = sizeof(void*);
+        return J_Event_GetData(condition, &buffer, &size) == J_OK &&
+               J_DataStream_QueueBuffer(stream, buffer) == J_OK;
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) one_frame();
+    for ([[maybe_unused]] auto _ : state) {
+        if (!one_frame()) {
+            state.SkipWithError("the stream lost a buffer");
+            break;
+        }
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["image_bytes"] = static_cast<double>(width * height);
+
+    J_Camera_GetNodeByName(camera, "AcquisitionStop", &node);
+    J_Node_ExecuteCommand(node);
+    J_DataStream_StopAcquisition(stream, J_ACQ_STOP_KILL);
+    J_DataStream_UnRegisterEvent(stream, J_EVENT_NEW_BUFFER);
+    J_Event_Close(condition);
+    J_DataStream_FlushQueue(stream, J_QUEUE_INPUT_TO_OUTPUT);
+    J_DataStream_FlushQueue(stream, J_QUEUE_DISCARD_OUTPUT);
+    for (J_BufferHandle buffer : buffers)
+        J_DataStream_RevokeBuffer(stream, buffer, nullptr, nullptr);
+    J_DataStream_Close(stream);
+    J_Camera_Close(camera);
+    J_Factory_Close(factory);
+}
+
+// One time stamp against the shared timebase, as every committed image gets one.
+void BM_TimeStamp(benchmark::State& state) {
+    SharedTimebase timebase;
+    int32_t seconds = 0;
+    uint16_t milliseconds = 0;
+    uint16_t microseconds = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        timebase.GetTimebaseStamp(seconds, milliseconds, microseconds);
+        benchmark::DoNotOptimize(microseconds);
+    }
+}
+
+// From the camera's delivery of one frame to GetNextImage returning it: delivery is paused and
+// released one frame at a time while the reader waits.
+void BM_DeliveryLatency(benchmark::State& state) {
+    tvn::sim::ScopedWorld world;
+    tvn::sim::Control::MinimalFill(true);
+    tvn::sim::Control::Pause();
+    HostGrabber host;
+    ITavrinGenericGrabber* const grabber = host.grabber();
+    if (!grabber) {
+        state.SkipWithError("the grabber cannot be loaded");
+        return;
+    }
+    grabber->AllocateBuffers(2);
+    grabber->StartGrab();
+    const double microseconds_per_count =
+        1e6 / static_cast<double>(tvn::platform::PerformanceFrequency());
+    std::vector<double> latencies;
+    for ([[maybe_unused]] auto _ : state) {
+        grabber->QueueNextBuffer();
+        const int64_t delivered = tvn::platform::PerformanceCounter();
+        tvn::sim::Control::Step(1);
+        if (!ReadOne(grabber)) {
+            state.SkipWithError("no image");
+            break;
+        }
+        const double latency =
+            static_cast<double>(tvn::platform::PerformanceCounter() - delivered) *
+            microseconds_per_count;
+        latencies.push_back(latency);
+        state.SetIterationTime(latency / 1e6);
+    }
+    grabber->StopGrab();
+    grabber->FreeBuffers();
+    if (latencies.empty()) return;
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["median_us"] = latencies[latencies.size() / 2];
+    state.counters["p99_us"] = latencies[latencies.size() * 99 / 100];
+}
+
+BENCHMARK(BM_GrabberLoop)->ArgName("minimal_fill")->Arg(1)->Arg(0)->UseRealTime();
+BENCHMARK(BM_PlainSdkLoop)->ArgName("minimal_fill")->Arg(1)->Arg(0)->UseRealTime();
+BENCHMARK(BM_TimeStamp);
+BENCHMARK(BM_DeliveryLatency)->UseManualTime()->Iterations(5000);
+
+}  // namespace
+
+// The benchmark runs on a registry store and an object namespace of its own.
+int main(int argc, char** argv) {
+    const std::string id = std::to_string(tvn::platform::CurrentProcessId());
+    const std::filesystem::path registry =
+        std::filesystem::temp_directory_path() / ("tvn-grab-loop-bench-" + id + ".reg");
+    tvn::platform::SetEnvironment("TVN_REGISTRY", registry.string());
+    tvn::platform::SetEnvironment("TVN_OBJECT_NAMESPACE", "tvn-grab-loop-bench-" + id + "-");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove(registry, ignored);
+    std::filesystem::remove(registry.string() + ".lock", ignored);
+    return 0;
+}
