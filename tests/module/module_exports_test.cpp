@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "module_test_fixture.h"
 
 namespace tvn::module_test {
@@ -93,6 +95,25 @@ TEST_F(ModuleExportsTest, ALoadedGrabberGivesItsCameraBackWhenReleased) {
     EXPECT_EQ(sim::Control::Calls("J_Camera_Close"), closed + 1);
     EXPECT_EQ(module_->CanUnloadNow(), S_OK);
 }
+
+#if !defined(_WIN32)
+// Here the module and the host share one C++ runtime, so the text thrown while the card is built
+// reaches the host's handler through Load.
+TEST_F(ModuleExportsTest, LoadThrowsTheCardFailureTextToTheHost) {
+    const auto grabber = NewGrabber();
+    host_support::GrabberInterfaces interfaces;
+    ASSERT_EQ(host_support::GrabberInterfaces::Query(grabber.Get(), &interfaces), S_OK);
+    ASSERT_EQ(sim::Control::Fail("J_Factory_Open", J_ERR_ERROR), J_OK);
+    com::ScopedBstr path(platform::AnsiToUtf16(registry_path_));
+    std::string thrown;
+    try {
+        interfaces.grabber->Load(path.Get());
+    } catch (const char* text) {
+        thrown = text;
+    }
+    EXPECT_EQ(thrown, "JAI Factory Initializztion Failed!");
+}
+#endif
 
 }  // namespace
 }  // namespace tvn::module_test
