@@ -28,7 +28,7 @@ std::string TvnhostPath() {
 }  // namespace
 
 std::filesystem::path NewFolder(const std::string& stem) {
-    const auto folder = std::filesystem::path(tvn::test::ScratchDirectory()) /
+    auto folder = std::filesystem::path(tvn::test::ScratchDirectory()) /
                         (stem + "-" + std::to_string(g_runs++));
     std::filesystem::create_directories(folder);
     return folder;
