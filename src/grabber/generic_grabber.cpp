@@ -17,10 +17,19 @@ HRESULT CTavrinJAI::Load(BSTR registry_path) {
     // A second card would leave the host's pointers into the first one dangling.
     if (card_) return E_UNEXPECTED;
     tvn::platform::DebugOutput("JAI - Loading JAI");
-    // The card's constructor opens a camera; the text it throws when it cannot passes on to the
-    // caller, and the object stays without a card.
-    AttachCard(std::make_unique<CJAICard>(tvn::com::ToU16String(registry_path)));
+    // The card's constructor opens a camera; when it cannot, the object stays without a card.
+    const auto load = [&] {
+        AttachCard(std::make_unique<CJAICard>(tvn::com::ToU16String(registry_path)));
+    };
+#if defined(__MINGW32__)
+    // A C++ exception cannot leave a DLL that links its compiler runtime statically: it would
+    // end the host's process. The host receives the card's text as error information instead.
+    return CallWithErrorConvention(load);
+#else
+    // The text the card throws passes on to the caller.
+    load();
     return S_OK;
+#endif
 }
 
 HRESULT CTavrinJAI::ShowPropertyPages(HWND parent, LONG mode) {

@@ -96,15 +96,22 @@ TEST_F(ModuleExportsTest, ALoadedGrabberGivesItsCameraBackWhenReleased) {
     EXPECT_EQ(module_->CanUnloadNow(), S_OK);
 }
 
-#if !defined(_WIN32)
-// Here the module and the host share one C++ runtime, so the text thrown while the card is built
-// reaches the host's handler through Load.
-TEST_F(ModuleExportsTest, LoadThrowsTheCardFailureTextToTheHost) {
+// The text thrown while the card is built reaches the host through Load: thrown on to a host
+// that shares the module's C++ runtime, as error information where no exception can leave the
+// DLL (a MinGW module links its runtime statically).
+TEST_F(ModuleExportsTest, LoadHandsTheCardFailureTextToTheHost) {
     const auto grabber = NewGrabber();
     host_support::GrabberInterfaces interfaces;
     ASSERT_EQ(host_support::GrabberInterfaces::Query(grabber.Get(), &interfaces), S_OK);
     ASSERT_EQ(sim::Control::Fail("J_Factory_Open", J_ERR_ERROR), J_OK);
     com::ScopedBstr path(platform::AnsiToUtf16(registry_path_));
+#if defined(_WIN32)
+    EXPECT_EQ(interfaces.grabber->Load(path.Get()), DISP_E_EXCEPTION);
+    const auto error = host_support::TakeErrorInfo();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->description, u"JAI Factory Initializztion Failed!");
+    EXPECT_EQ(error->source, u"JAI.TavrinJAI.1");
+#else
     std::string thrown;
     try {
         interfaces.grabber->Load(path.Get());
@@ -112,8 +119,8 @@ TEST_F(ModuleExportsTest, LoadThrowsTheCardFailureTextToTheHost) {
         thrown = text;
     }
     EXPECT_EQ(thrown, "JAI Factory Initializztion Failed!");
-}
 #endif
+}
 
 }  // namespace
 }  // namespace tvn::module_test
