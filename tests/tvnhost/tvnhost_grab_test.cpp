@@ -245,5 +245,27 @@ TEST(TvnhostGrab, FullDiskEndsTheGrabCleanly) {
     EXPECT_NE(run.err.find("[module] JAI GigE- Close Camera"), std::string::npos);
 }
 
+// A camera slower than the image time-out: both grabbing threads are woken out of their waits,
+// and the camera is stopped and given back.
+TEST(TvnhostGrab, NoImageInTimeEndsTheGrabCleanly) {
+    const auto folder = NewFolder("slow");
+    WriteTextFile(folder / "world.json",
+                  R"({"cameras": [{"model": "CM-080GE", "serialNumber": "S1",
+                      "macAddress": "00-0C-DF-04-00-02", "cameraIds": ["GigE::FD::2"],
+                      "features": "builtin",
+                      "values": {"AcquisitionFrameRateRaw": "FrameRate1"}}]})");
+    const auto run =
+        RunTvnhost({"--debug", "grab", "-n", "20", "--timeout", "0.3", "--progress", "none"},
+                   {{"TVN_SIM_CAMERAS", (folder / "world.json").string()}});
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    const auto own = OwnErrorLines(run);
+    ASSERT_EQ(own.size(), 1u) << run.err;
+    EXPECT_EQ(own.front(), "tvnhost: no image arrived for 0.3 s");
+    EXPECT_EQ(SummaryValue(run.out, "stopped"), "by an error");
+    EXPECT_NE(run.err.find("[module] JAI GigE- Terminate Stream thread....Done"),
+              std::string::npos);
+    EXPECT_NE(run.err.find("[module] JAI GigE- Close Camera"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tvnhost::test

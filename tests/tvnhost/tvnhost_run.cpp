@@ -29,7 +29,7 @@ std::string TvnhostPath() {
 
 std::filesystem::path NewFolder(const std::string& stem) {
     auto folder = std::filesystem::path(tvn::test::ScratchDirectory()) /
-                        (stem + "-" + std::to_string(g_runs++));
+                  (stem + "-" + std::to_string(g_runs++));
     std::filesystem::create_directories(folder);
     return folder;
 }
