@@ -39,8 +39,7 @@ struct BadInputCase {
     std::vector<std::string> arguments;  // "{scratch}" stands for a fresh folder of the test
     std::string world;                   // simulated cameras as JSON; empty: the built-in ones
     int exit_code;
-    std::string message;          // tvnhost's first line on standard error contains it
-    bool thrown_by_load = false;  // the grabber reports it by throwing its text out of Load
+    std::string message;  // tvnhost's first line on standard error contains it
 };
 
 std::ostream& operator<<(std::ostream& out, const BadInputCase& c) {
@@ -52,11 +51,6 @@ class TvnhostBadInput : public testing::TestWithParam<BadInputCase> {};
 // One clear message on standard error and the exit status of its kind.
 TEST_P(TvnhostBadInput, GivesOneMessageAndItsExitStatus) {
     const BadInputCase& c = GetParam();
-#if defined(_WIN32)
-    // With the compiler runtimes linked statically into each module, a C++ exception cannot
-    // leave the module's DLL: the process ends before tvnhost sees the text.
-    if (c.thrown_by_load) GTEST_SKIP() << "a text thrown out of Load does not reach the host here";
-#endif
     const auto folder = NewFolder("bad");
     WriteTextFile(folder / "a-file", "not a folder, not a module\n");
     std::vector<std::string> arguments;
@@ -110,15 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                      kNoCameras,
                      6,
                      "no camera: the camera SDK sees none (the grabber cannot be loaded: JAI "
-                     "Factory Initializztion Failed!)",
-                     true},
+                     "Factory Initializztion Failed!)"},
         BadInputCase{"NoCameraToList", {"cameras"}, kNoCameras, 6, "no camera"},
         BadInputCase{"LoadFails",
                      {"info"},
                      kBareCamera,
                      4,
-                     "the grabber cannot be loaded: Fail to initialize camera!",
-                     true}),
+                     "the grabber cannot be loaded: Fail to initialize camera!"}),
     [](const testing::TestParamInfo<BadInputCase>& param) { return param.param.name; });
 
 // An output folder that cannot be made is found before the grabber is loaded: the camera is
