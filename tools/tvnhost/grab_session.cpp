@@ -151,21 +151,7 @@ std::string GrabSession::ProgressLine(double elapsed) const {
     return line;
 }
 
-GrabResult GrabSession::Run() {
-    GrabResult result;
-    ITavrinGenericGrabber* generic = grabber_.generic();
-    result.format = grabber_.ReadImageFormat();
-    result.buffers = buffers_;
-
-    CheckedCall("allocating the buffers",
-                [&] { return generic->AllocateBuffers(static_cast<SHORT>(buffers_)); });
-    Undoer free_buffers([generic] { generic->FreeBuffers(); });
-    CheckedCall("starting acquisition", [&] { return generic->StartGrab(); });
-    Undoer stop_grab([generic] { generic->StopGrab(); });
-
-    const int64_t start = SteadyNow();
-    last_image_ns_ = start;
-    tvn::platform::ManualResetEvent reading_ended;
+void GrabSession::StartThreads() {
     const auto guarded = [this](void (GrabSession::*body)()) {
         try {
             (this->*body)();
@@ -175,21 +161,24 @@ GrabResult GrabSession::Run() {
             Fail(ExitCode::kFailure, error.what());
         }
     };
-    auto reader = tvn::platform::Thread::Create([&] {
+    reader_ = tvn::platform::Thread::Create([this, guarded] {
         guarded(&GrabSession::ReadImages);
-        reading_ended.Set();
+        reading_ended_.Set();
     });
-    auto queuer = reader
-                      ? tvn::platform::Thread::Create([&] { guarded(&GrabSession::QueueBuffers); })
-                      : nullptr;
-    if (!reader || !queuer) {
+    if (reader_) {
+        queuer_ = tvn::platform::Thread::Create([guarded] { guarded(&GrabSession::QueueBuffers); });
+    }
+    if (!reader_ || !queuer_) {
         Fail(ExitCode::kFailure, "cannot start the grabbing threads");
         queueing_done_ = true;
-        if (!reader) reading_ended.Set();
+        if (!reader_) reading_ended_.Set();
     }
+}
 
+void GrabSession::Supervise(int64_t start) {
+    ITavrinGenericGrabber* generic = grabber_.generic();
     int64_t stop_asked = 0;
-    while (!reading_ended.Wait(kTickMs)) {
+    while (!reading_ended_.Wait(kTickMs)) {
         const int64_t now = SteadyNow();
         const double elapsed = static_cast<double>(now - start) / 1e9;
         if (!stop_) {
@@ -210,6 +199,8 @@ GrabResult GrabSession::Run() {
             Fail(ExitCode::kFailure,
                  "no image arrived for " + Fixed(limits_.image_timeout_seconds, 1) + " s");
         }
+        // A wake-up that comes before the other thread waits is lost, so it is repeated on every
+        // tick until the thread has left.
         if (abort_) {
             generic->WakeGrabber();
             generic->WakeReader();
@@ -220,31 +211,33 @@ GrabResult GrabSession::Run() {
         debug_.Relay(&progress_);
     }
     // The grabbing thread may still wait for a buffer that no release will free.
-    while (queuer && !queuer->Join(kTickMs)) {
+    while (queuer_ && !queuer_->Join(kTickMs)) {
         abort_ = true;
         generic->WakeGrabber();
     }
-    queuer.reset();
-    reader.reset();
-    const int64_t end = SteadyNow();
-    progress_.Update(ProgressLine(static_cast<double>(end - start) / 1e9));
-    progress_.Finish();
+    queuer_.reset();
+    reader_.reset();
+}
 
-    stop_grab.Dismiss();
+void GrabSession::GiveBack(GrabResult& result) {
+    ITavrinGenericGrabber* generic = grabber_.generic();
     DiscardErrorInfo();
     const HRESULT stopped = generic->StopGrab();
     if (FAILED(stopped)) {
         Fail(ExitCode::kFailure, "stopping acquisition failed: " + DescribeFailure(stopped));
     }
+    // Left in the filled list: images not read and buffers the camera did not fill.
     LONG left = 0, maximum = 0;
     grabber_.usage()->GetCurrentUsage(&left);
     grabber_.usage()->GetMaximumUsage(&maximum);
+    result.left_at_stop = left;
+    result.maximum_usage = maximum;
     generic->ReleaseAllImages();
-    free_buffers.Dismiss();
     DiscardErrorInfo();
     const HRESULT freed = generic->FreeBuffers();
-    if (FAILED(freed))
+    if (FAILED(freed)) {
         Fail(ExitCode::kFailure, "freeing the buffers failed: " + DescribeFailure(freed));
+    }
     debug_.Relay();
     if (store_ != nullptr) {
         try {
@@ -253,13 +246,36 @@ GrabResult GrabSession::Run() {
             Fail(error.code(), error.what());
         }
     }
+}
+
+GrabResult GrabSession::Run() {
+    GrabResult result;
+    ITavrinGenericGrabber* generic = grabber_.generic();
+    result.format = grabber_.ReadImageFormat();
+    result.buffers = buffers_;
+
+    CheckedCall("allocating the buffers",
+                [&] { return generic->AllocateBuffers(static_cast<SHORT>(buffers_)); });
+    Undoer free_buffers([generic] { generic->FreeBuffers(); });
+    CheckedCall("starting acquisition", [&] { return generic->StartGrab(); });
+    Undoer stop_grab([generic] { generic->StopGrab(); });
+
+    const int64_t start = SteadyNow();
+    last_image_ns_ = start;
+    StartThreads();
+    Supervise(start);
+    const int64_t end = SteadyNow();
+    progress_.Update(ProgressLine(static_cast<double>(end - start) / 1e9));
+    progress_.Finish();
+
+    stop_grab.Dismiss();
+    free_buffers.Dismiss();
+    GiveBack(result);
 
     result.statistics = std::move(statistics_);
     result.queue_overruns = queue_overruns_;
     result.read_waits = read_waits_;
     result.dropped = dropped_;
-    result.left_at_stop = left;
-    result.maximum_usage = maximum;
     result.lost_frames = debug_.LostFrames();
     result.wall_seconds = static_cast<double>(end - start) / 1e9;
     std::lock_guard<std::mutex> lock(failure_lock_);

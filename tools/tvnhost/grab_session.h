@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "frame_store.h"
 #include "grabber.h"
 #include "module_debug_output.h"
+#include "platform/event.h"
+#include "platform/thread.h"
 #include "progress_display.h"
 
 namespace tvnhost {
@@ -51,8 +54,15 @@ public:
     GrabResult Run();
 
 private:
+    // The host's two threads.
     void QueueBuffers();
     void ReadImages();
+    void StartThreads();
+    // Watches the run on the caller's thread (stop conditions, time-out, progress) until both
+    // threads have ended.
+    void Supervise(int64_t start);
+    // Stops acquisition, gives the images and buffers back and completes the output.
+    void GiveBack(GrabResult& result);
     void Fail(ExitCode code, const std::string& message);
     std::string ProgressLine(double elapsed) const;
 
@@ -66,7 +76,6 @@ private:
     std::atomic<bool> stop_{false};   // queue no more buffers; read the ones queued
     std::atomic<bool> abort_{false};  // both threads leave at once
     std::atomic<bool> queueing_done_{false};
-    std::atomic<bool> reading_done_{false};
     std::atomic<uint64_t> queued_{0};
     std::atomic<uint64_t> read_{0};
     std::atomic<uint64_t> queue_overruns_{0};
@@ -79,8 +88,14 @@ private:
     std::optional<ExitCode> failure_code_;
     std::string failure_;
 
+    tvn::platform::ManualResetEvent reading_ended_;
+
     FrameStatistics statistics_;  // written by the reading thread only, read after it ended
     GrabResult::Stop stop_reason_ = GrabResult::Stop::kFrames;
+
+    // Last, so that they end before anything they use goes.
+    std::unique_ptr<tvn::platform::Thread> reader_;
+    std::unique_ptr<tvn::platform::Thread> queuer_;
 };
 
 }  // namespace tvnhost
