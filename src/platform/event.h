@@ -49,7 +49,8 @@ inline constexpr int kWaitTimeout = -1;
 inline constexpr int kWaitFailed = -2;
 
 // Waits until at least one of the events is set and returns the lowest position of a set
-// event; kWaitTimeout when the time-out passes first; kWaitFailed for an empty or null list.
+// event; kWaitTimeout when the time-out passes first; kWaitFailed for an empty or null list or
+// one of more than 64 events.
 int WaitForAny(std::span<ManualResetEvent* const> events, uint32_t timeout_ms = kInfinite);
 
 }  // namespace tvn::platform

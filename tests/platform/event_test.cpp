@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/thread.h"
@@ -92,11 +93,19 @@ TEST(WaitForAnyTest, ReturnsTheLowestSetPosition) {
     }
 }
 
-TEST(WaitForAnyTest, FailsForAnEmptyOrNullList) {
+TEST(WaitForAnyTest, FailsForAnEmptyOrNullListOrMoreThan64Events) {
     ManualResetEvent event(true);
     EXPECT_EQ(WaitForAny({}, 0), kWaitFailed);
     const std::array<ManualResetEvent*, 2> with_null{&event, nullptr};
     EXPECT_EQ(WaitForAny(with_null, 0), kWaitFailed);
+    std::array<ManualResetEvent, 65> many;
+    many[64].Set();
+    std::array<ManualResetEvent*, 65> list{};
+    for (std::size_t i = 0; i < many.size(); ++i) list[i] = &many[i];
+    EXPECT_EQ(WaitForAny(list, 0), kWaitFailed);
+    EXPECT_EQ(WaitForAny(std::span(list.data(), 64), 0), kWaitTimeout);
+    many[63].Set();
+    EXPECT_EQ(WaitForAny(std::span(list.data(), 64), 0), 63);
 }
 
 TEST(WaitForAnyTest, WakesWhenAnotherThreadSetsAnEvent) {
@@ -123,6 +132,32 @@ TEST(WaitForAnyTest, NoSetIsMissedWhileTheWaitBegins) {
         ASSERT_TRUE(WokenBeforeTimeout([&] { return single.Wait(kLongWait); }))
             << "round " << round;
     }
+}
+
+// Two threads hand a turn back and forth, each resetting its own event before it sets the
+// other's: every set after a reset must reach a waiter that is asleep or about to sleep.
+TEST(WaitForAnyTest, EverySetAfterAResetWakesTheWaiter) {
+    constexpr int kRounds = 2000;
+    ManualResetEvent ping;
+    ManualResetEvent pong;
+    ManualResetEvent stop;
+    std::atomic<int> answered{0};
+    auto partner = Thread::Create([&] {
+        const std::array<ManualResetEvent*, 2> list{&stop, &ping};
+        while (WaitForAny(list, kLongWait) == 1) {
+            ping.Reset();
+            ++answered;
+            pong.Set();
+        }
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        pong.Reset();
+        ping.Set();
+        ASSERT_TRUE(WokenBeforeTimeout([&] { return pong.Wait(kLongWait); })) << "round " << round;
+    }
+    stop.Set();
+    ASSERT_TRUE(partner->Join(kInfinite));
+    EXPECT_EQ(answered, kRounds);
 }
 
 }  // namespace

@@ -1,22 +1,32 @@
 #include "platform/event.h"
 
-#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
-#include <vector>
+#include <shared_mutex>
 
 #include "platform/posix/immortal.h"
 #include "platform/posix/object_names.h"
+#include "platform/posix/spin_wait.h"
 
 namespace tvn::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One WaitForAny call in progress: the events it waits on notify it when they are set.
+// As many events as one wait on Windows may cover.
+constexpr std::size_t kMaxWaitEvents = 64;
+
+// How long a waiter looks at its events again before it goes to sleep. In a busy pipeline the
+// other side sets the event within microseconds; a waiter that is still running then sees it
+// without a system call on either side.
+constexpr std::chrono::microseconds kSpinTime{50};
+
+// One thread asleep in Wait or WaitForAny: the events it waits on notify it when they are set.
 struct Waiter {
     std::mutex mutex;
     std::condition_variable wake;
@@ -29,16 +39,13 @@ struct Waiter {
     }
 };
 
-// Waits on `wake` until `ready` holds or the time-out passes; false on time-out.
-template <typename Predicate>
-bool WaitUntil(std::condition_variable& wake, std::unique_lock<std::mutex>& lock,
-               uint32_t timeout_ms, Predicate ready) {
-    if (timeout_ms == kInfinite) {
-        wake.wait(lock, ready);
-        return true;
-    }
-    return wake.wait_until(lock, Clock::now() + std::chrono::milliseconds(timeout_ms), ready);
-}
+// One event's link to a sleeping waiter; it lives on the waiter's stack, so that waiting
+// allocates nothing.
+struct Registration {
+    Waiter* waiter = nullptr;
+    Registration* previous = nullptr;
+    Registration* next = nullptr;
+};
 
 }  // namespace
 
@@ -46,8 +53,10 @@ struct EventObject;
 
 namespace {
 
+// The live events, so that a native handle is checked before it is followed. Setting and
+// resetting through a handle only reads the set, and the readers do not exclude each other.
 struct LiveEvents {
-    std::mutex mutex;
+    std::shared_mutex mutex;
     std::set<EventObject*> objects;
     std::map<std::string, std::weak_ptr<EventObject>> named;
 };
@@ -58,55 +67,108 @@ LiveEvents& Live() {
 
 }  // namespace
 
-// The event object itself. Its address is the native handle; the set of live objects lets
-// SetNativeEvent refuse an address that is not (or no longer) an event.
+// The event object itself; its address is the native handle.
+//
+// Set costs one atomic exchange unless a waiter sleeps: a waiter first counts itself among the
+// sleepers and then looks at the state, the setter first changes the state and then looks at
+// the sleepers, so at least one of them sees the other (both sequentially consistent).
 struct EventObject {
     EventObject(const EventObject&) = delete;
     EventObject& operator=(const EventObject&) = delete;
-    // Registers itself among the live events; the caller holds Live().mutex.
+    // Registers itself among the live events; the caller holds Live().mutex exclusively.
     explicit EventObject(bool initially_set) : set(initially_set) { Live().objects.insert(this); }
     ~EventObject() {
-        const std::lock_guard lock(Live().mutex);
+        const std::unique_lock lock(Live().mutex);
         Live().objects.erase(this);
     }
 
-    std::mutex mutex;
-    std::condition_variable wake;  // single waiters
-    bool set = false;
-    std::vector<Waiter*> waiters;  // WaitForAny calls in progress
+    std::atomic<bool> set;
+    std::atomic<uint32_t> sleepers{0};
+    std::mutex mutex;  // guards the registrations
+    Registration* registrations = nullptr;
 
     void Set() {
+        // Already set: every sleeper was notified when it became set.
+        if (set.exchange(true)) return;
+        if (sleepers.load() == 0) return;
         const std::lock_guard lock(mutex);
-        set = true;
-        wake.notify_all();
-        for (Waiter* waiter : waiters) waiter->Notify();
+        for (Registration* link = registrations; link != nullptr; link = link->next) {
+            link->waiter->Notify();
+        }
     }
-    void Reset() {
+    void Reset() { set.store(false); }
+    bool IsSet() const { return set.load(); }
+
+    void Register(Registration& link) {
         const std::lock_guard lock(mutex);
-        set = false;
+        link.previous = nullptr;
+        link.next = registrations;
+        if (registrations != nullptr) registrations->previous = &link;
+        registrations = &link;
+        sleepers.fetch_add(1);
     }
-    bool IsSet() {
+    void Unregister(Registration& link) {
         const std::lock_guard lock(mutex);
-        return set;
-    }
-    // Registers a waiter and tells whether the event is set already, in one step, so that a Set
-    // after the check always reaches the waiter.
-    bool Register(Waiter* waiter) {
-        const std::lock_guard lock(mutex);
-        waiters.push_back(waiter);
-        return set;
-    }
-    void Unregister(Waiter* waiter) {
-        const std::lock_guard lock(mutex);
-        waiters.erase(std::remove(waiters.begin(), waiters.end(), waiter), waiters.end());
+        if (link.previous != nullptr) {
+            link.previous->next = link.next;
+        } else {
+            registrations = link.next;
+        }
+        if (link.next != nullptr) link.next->previous = link.previous;
+        sleepers.fetch_sub(1);
     }
 };
 
 namespace {
 
+int LowestSet(std::span<EventObject* const> objects) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i]->IsSet()) return static_cast<int>(i);
+    }
+    return kWaitTimeout;
+}
+
+// Waits until one of the events is set: first looks again for a short while, then sleeps,
+// registered with every event.
+int WaitOn(std::span<EventObject* const> objects, uint32_t timeout_ms) {
+    int result = LowestSet(objects);
+    if (result != kWaitTimeout || timeout_ms == 0) return result;
+    const auto deadline = timeout_ms == kInfinite
+                              ? Clock::time_point::max()
+                              : Clock::now() + std::chrono::milliseconds(timeout_ms);
+    if (posix::SpinUntil([&] { return (result = LowestSet(objects)) != kWaitTimeout; },
+                         kSpinTime)) {
+        return result;
+    }
+
+    Waiter waiter;
+    std::array<Registration, kMaxWaitEvents> links{};
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        links[i].waiter = &waiter;
+        objects[i]->Register(links[i]);
+    }
+    result = LowestSet(objects);
+    while (result == kWaitTimeout) {
+        {
+            std::unique_lock lock(waiter.mutex);
+            const auto notified = [&waiter] { return waiter.notified; };
+            if (timeout_ms == kInfinite) {
+                waiter.wake.wait(lock, notified);
+            } else if (!waiter.wake.wait_until(lock, deadline, notified)) {
+                break;
+            }
+            waiter.notified = false;
+        }
+        // A notified event may have been reset again before we look: keep waiting then.
+        result = LowestSet(objects);
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->Unregister(links[i]);
+    return result;
+}
+
 template <typename Action>
 bool WithLiveEvent(NativeEventHandle handle, Action action) {
-    const std::lock_guard lock(Live().mutex);
+    const std::shared_lock lock(Live().mutex);
     const auto found = Live().objects.find(static_cast<EventObject*>(handle));
     if (found == Live().objects.end()) return false;
     action(**found);
@@ -120,14 +182,14 @@ struct ManualResetEvent::Impl {
 };
 
 ManualResetEvent::ManualResetEvent(bool initially_set) : impl_(std::make_unique<Impl>()) {
-    const std::lock_guard lock(Live().mutex);
+    const std::unique_lock lock(Live().mutex);
     impl_->event = std::make_shared<EventObject>(initially_set);
 }
 
 ManualResetEvent::ManualResetEvent(const std::string& name, bool initially_set)
     : impl_(std::make_unique<Impl>()) {
     const std::string qualified = posix::QualifiedObjectName(name);
-    const std::lock_guard lock(Live().mutex);
+    const std::unique_lock lock(Live().mutex);
     std::erase_if(Live().named, [](const auto& entry) { return entry.second.expired(); });
     auto& entry = Live().named[qualified];
     impl_->event = entry.lock();
@@ -147,9 +209,8 @@ void ManualResetEvent::Reset() {
 }
 
 bool ManualResetEvent::Wait(uint32_t timeout_ms) {
-    EventObject& event = *impl_->event;
-    std::unique_lock lock(event.mutex);
-    return WaitUntil(event.wake, lock, timeout_ms, [&event] { return event.set; });
+    EventObject* const object = impl_->event.get();
+    return WaitOn(std::span(&object, 1), timeout_ms) == 0;
 }
 
 NativeEventHandle ManualResetEvent::native_handle() const {
@@ -165,45 +226,13 @@ bool ResetNativeEvent(NativeEventHandle handle) {
 }
 
 int WaitForAny(std::span<ManualResetEvent* const> events, uint32_t timeout_ms) {
-    if (events.empty() || std::find(events.begin(), events.end(), nullptr) != events.end()) {
-        return kWaitFailed;
+    if (events.empty() || events.size() > kMaxWaitEvents) return kWaitFailed;
+    std::array<EventObject*, kMaxWaitEvents> objects{};
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i] == nullptr) return kWaitFailed;
+        objects[i] = static_cast<EventObject*>(events[i]->native_handle());
     }
-    std::vector<EventObject*> objects;
-    objects.reserve(events.size());
-    for (ManualResetEvent* event : events) {
-        objects.push_back(static_cast<EventObject*>(event->native_handle()));
-    }
-    const auto lowest_set = [&objects] {
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            if (objects[i]->IsSet()) return static_cast<int>(i);
-        }
-        return kWaitTimeout;
-    };
-
-    Waiter waiter;
-    bool any_set = false;
-    for (EventObject* object : objects) any_set = object->Register(&waiter) || any_set;
-    int result = any_set ? lowest_set() : kWaitTimeout;
-    if (result == kWaitTimeout) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-        for (;;) {
-            {
-                std::unique_lock lock(waiter.mutex);
-                const auto notified = [&waiter] { return waiter.notified; };
-                if (timeout_ms == kInfinite) {
-                    waiter.wake.wait(lock, notified);
-                } else if (!waiter.wake.wait_until(lock, deadline, notified)) {
-                    break;
-                }
-                waiter.notified = false;
-            }
-            // A notified event may have been reset again before we look: keep waiting then.
-            result = lowest_set();
-            if (result != kWaitTimeout) break;
-        }
-    }
-    for (EventObject* object : objects) object->Unregister(&waiter);
-    return result;
+    return WaitOn(std::span(objects.data(), events.size()), timeout_ms);
 }
 
 }  // namespace tvn::platform
