@@ -61,6 +61,8 @@ bool RunEncoder(png_structp png, png_infop info, const ImageFormat& format, cons
         png_set_sBIT(png, info, &significant);
     }
     png_write_info(png, info);
+    // 8-bit BGR rows are the image itself; libpng reorders each row as it writes it.
+    if (layout.source == PngLayout::Source::kBgr && layout.sample_bits == 8) png_set_bgr(png);
     png_write_image(png, rows);
     png_write_end(png, info);
     return true;
@@ -102,7 +104,8 @@ uint16_t ReadLittle16(const uint8_t* at) {
 }
 
 // Converts the image into PNG rows (big-endian 16-bit samples, RGB order, interleaved) in
-// `converted`, or points the rows straight at the image when it needs no conversion.
+// `converted`, or points the rows straight at the image when it has 8-bit samples that are
+// not planar (8-bit BGR is reordered by libpng).
 void PrepareRows(const ImageFormat& format, const PngLayout& layout, const ImagePlanes& image,
                  std::vector<uint8_t>& converted, std::vector<png_bytep>& rows) {
     using Source = PngLayout::Source;
@@ -123,29 +126,41 @@ void PrepareRows(const ImageFormat& format, const PngLayout& layout, const Image
         throw HostError(ExitCode::kFailure,
                         "the image's colour planes overlap or lie outside its data");
     }
-    const bool as_is =
-        sample_bytes == 1 && layout.source != Source::kBgr && layout.source != Source::kPlanarRgb;
+    const bool as_is = sample_bytes == 1 && layout.source != Source::kPlanarRgb;
     const uint8_t* start = image.data;
     if (!as_is) {
-        converted.resize(samples * sample_bytes);
-        const int shift = layout.sample_bits - layout.significant_bits;
-        for (size_t i = 0; i < samples; ++i) {
-            const size_t pixel = i / static_cast<size_t>(layout.channels);
-            size_t channel = i % static_cast<size_t>(layout.channels);
-            const uint8_t* from = nullptr;
-            if (layout.source == Source::kPlanarRgb) {
-                from = planes[channel] + pixel * sample_bytes;
-            } else {
-                if (layout.source == Source::kBgr) channel = 2 - channel;
-                from = image.data +
-                       (pixel * static_cast<size_t>(layout.channels) + channel) * sample_bytes;
+        // Channel c of pixel p lies at base[c] + p * step.
+        const auto channels = static_cast<size_t>(layout.channels);
+        std::array<const uint8_t*, 3> base{};
+        size_t step = channels * sample_bytes;
+        for (size_t c = 0; c < channels; ++c) {
+            switch (layout.source) {
+                case Source::kPlanarRgb:
+                    base[c] = planes[c];
+                    break;
+                case Source::kBgr:
+                    base[c] = image.data + (channels - 1 - c) * sample_bytes;
+                    break;
+                case Source::kGrey:
+                case Source::kRgb:
+                    base[c] = image.data + c * sample_bytes;
+                    break;
             }
-            if (sample_bytes == 1) {
-                converted[i] = *from;
-            } else {
-                const auto value = static_cast<uint16_t>(ReadLittle16(from) << shift);
-                converted[2 * i] = static_cast<uint8_t>(value >> 8);
-                converted[2 * i + 1] = static_cast<uint8_t>(value & 0xFF);
+        }
+        if (layout.source == Source::kPlanarRgb) step = sample_bytes;
+        converted.resize(samples * sample_bytes);
+        uint8_t* to = converted.data();
+        const int shift = layout.sample_bits - layout.significant_bits;
+        for (size_t p = 0; p < pixels; ++p) {
+            for (size_t c = 0; c < channels; ++c) {
+                const uint8_t* from = base[c] + p * step;
+                if (sample_bytes == 1) {
+                    *to++ = *from;
+                } else {
+                    const auto value = static_cast<uint16_t>(ReadLittle16(from) << shift);
+                    *to++ = static_cast<uint8_t>(value >> 8);
+                    *to++ = static_cast<uint8_t>(value & 0xFF);
+                }
             }
         }
         start = converted.data();
