@@ -12,6 +12,8 @@
 #if TVNHOST_HAVE_PNG
 #include "png_reader.h"
 #endif
+#include "platform/registry.h"
+#include "support/test_environment.h"
 #include "tvnhost_run.h"
 
 namespace tvnhost::test {
@@ -243,6 +245,39 @@ TEST(TvnhostGrab, FullDiskEndsTheGrabCleanly) {
     // The stream was stopped and the camera closed before tvnhost ended.
     EXPECT_NE(run.err.find("[module] JAI GiGE- Number of lost frames"), std::string::npos);
     EXPECT_NE(run.err.find("[module] JAI GigE- Close Camera"), std::string::npos);
+}
+
+// The region of interest goes to the grabber before grabbing, bounded by it, and is saved with
+// the camera's settings below the registry path the host hands to Load.
+TEST(TvnhostGrab, SetsTheRegionOfInterestUnderTheGivenRegistryPath) {
+    struct Case {
+        std::string roi;
+        std::string image;    // the start of the summary's image line
+        std::string bounded;  // tvnhost's note when the grabber changed the request
+        uint32_t saved_width;
+    };
+    const std::string base = tvn::test::UniqueRegistryPath() + "Zendrilux\\";
+    for (const Case& c :
+         {Case{"640x480+16+8", "640 x 480 at (16, 8)", "", 640},
+          Case{"643x481", "640 x 480 at (0, 0)",
+               "The camera bounded the region of interest to 640x480+0+0.", 640},
+          Case{"2000x2000", "1024 x 766 at (0, 0)",
+               "The camera bounded the region of interest to 1024x766+0+0.", 1024}}) {
+        const auto run = RunTvnhost(
+            {"--registry", base, "grab", "-n", "2", "--roi", c.roi, "--progress", "none"});
+        ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_EQ(SummaryValue(run.out, "image").find(c.image), 0u) << c.roi << "\n" << run.out;
+        EXPECT_EQ(run.out.find("The camera bounded") == std::string::npos, c.bounded.empty())
+            << run.out;
+        if (!c.bounded.empty()) {
+            EXPECT_NE(run.out.find(c.bounded), std::string::npos) << run.out;
+        }
+        const auto key = tvn::platform::RegistryKey::OpenExisting(
+            tvn::platform::RegistryRoot::kCurrentUser, base + "JAI\\CM-080GE U305120",
+            tvn::platform::RegistryAccess::kRead);
+        ASSERT_TRUE(key) << "no settings below " << base;
+        EXPECT_EQ(key->ReadDword("Image Size X"), c.saved_width) << c.roi;
+    }
 }
 
 // A camera slower than the image time-out: both grabbing threads are woken out of their waits,
