@@ -116,7 +116,10 @@ void CJAICard::StreamImageThread() {
                           "J_DataStream_StartAcquisition failed. Error code: %d\n", started);
     }
 
-    while (tvn::platform::WaitForAny(wait_list) == 0) {
+    // Handles the delivered buffer; false when nothing is queued. The host's queueing is held
+    // off from the fetch to the commit, so that it never hands the stream a buffer that is
+    // about to be committed.
+    const auto commit_delivered = [this, condition] {
         const tvn::platform::CriticalSectionLock lock(stream_lock_);
         // Handles and addresses are pointer-sized on every platform.
         J_BufferHandle buffer = nullptr;
@@ -129,7 +132,7 @@ void CJAICard::StreamImageThread() {
         size = sizeof pixel_format;
         J_DataStream_GetBufferInfo(data_stream_handle_, buffer, J_BUFFER_INFO_PIXEL_FORMAT,
                                    &pixel_format, &size);
-        if (QueuedCount() == 0) continue;
+        if (QueuedCount() == 0) return false;
 
         // The delivered buffer goes to the front of the queued list, so that the commit takes
         // it even when the camera filled buffers out of queueing order.
@@ -141,18 +144,24 @@ void CJAICard::StreamImageThread() {
             }
             CommitFilledBuffer();
         }
-
-        // With fewer than two buffers waiting to be filled, hand every queued buffer to the
-        // stream again; the stream refuses those it holds already.
+        return true;
+    };
+    // With fewer than two buffers waiting to be filled, hands every queued buffer to the stream
+    // again; the stream refuses those it holds already. Queued records are never committed by
+    // another thread while the stream runs, so this needs no more than the queued-list lock.
+    const auto requeue_when_short = [this] {
         uint64_t awaiting_fill = 0;
-        size = sizeof awaiting_fill;
+        uint32_t size = sizeof awaiting_fill;
         J_DataStream_GetStreamInfo(data_stream_handle_, J_STREAM_INFO_AWAIT_FILL, &awaiting_fill,
                                    &size);
-        if (static_cast<uint32_t>(awaiting_fill) < 2) {
-            ForEachRecord(ListId::kQueued, [this](CJAIImage& queued) {
-                J_DataStream_QueueBuffer(data_stream_handle_, queued.buffer_handle());
-            });
-        }
+        if (static_cast<uint32_t>(awaiting_fill) >= 2) return;
+        ForEachRecord(ListId::kQueued, [this](CJAIImage& queued) {
+            J_DataStream_QueueBuffer(data_stream_handle_, queued.buffer_handle());
+        });
+    };
+
+    while (tvn::platform::WaitForAny(wait_list) == 0) {
+        if (commit_delivered()) requeue_when_short();
     }
 
     uint64_t lost = 0;

@@ -63,7 +63,7 @@ std::optional<Function> FunctionByName(std::string_view name) {
 }
 
 void CallGate::ResetCounts() {
-    for (auto& count : counts_) count.store(0, std::memory_order_relaxed);
+    for (auto& count : counts_) count.value.store(0, std::memory_order_relaxed);
 }
 
 J_Status CallGate::Inject(Function function, const CameraState* camera, std::string_view camera_id,

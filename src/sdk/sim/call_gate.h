@@ -72,10 +72,10 @@ std::optional<Function> FunctionByName(std::string_view name);
 class CallGate {
 public:
     void Count(Function function) {
-        counts_[static_cast<size_t>(function)].fetch_add(1, std::memory_order_relaxed);
+        counts_[static_cast<size_t>(function)].value.fetch_add(1, std::memory_order_relaxed);
     }
     uint64_t Calls(Function function) const {
-        return counts_[static_cast<size_t>(function)].load(std::memory_order_relaxed);
+        return counts_[static_cast<size_t>(function)].value.load(std::memory_order_relaxed);
     }
     void ResetCounts();
 
@@ -99,7 +99,12 @@ private:
         std::optional<std::string> node;
     };
 
-    std::array<std::atomic<uint64_t>, static_cast<size_t>(Function::kCount)> counts_{};
+    // One cache line per function: the threads of a stream call different functions at once,
+    // and counting must not make them wait for each other's line.
+    struct alignas(64) PaddedCount {
+        std::atomic<uint64_t> value{0};
+    };
+    std::array<PaddedCount, static_cast<size_t>(Function::kCount)> counts_{};
     std::atomic<bool> any_rules_{false};
     std::mutex mutex_;
     std::vector<Rule> rules_;
