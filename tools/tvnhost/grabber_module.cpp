@@ -92,8 +92,4 @@ std::string GrabberModule::description() const {
     return library_ ? path_.string() : std::string("the registered class JAI.TavrinJAI.1");
 }
 
-std::filesystem::path GrabberModule::folder() const {
-    return library_ ? path_.parent_path() : std::filesystem::path();
-}
-
 }  // namespace tvnhost

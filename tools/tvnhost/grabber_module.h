@@ -29,8 +29,6 @@ public:
 
     // Where the grabber comes from: the module's path, or the registered class.
     std::string description() const;
-    // The folder of the loaded module; empty when the grabber comes through COM.
-    std::filesystem::path folder() const;
 
 private:
     void LoadByPath(const std::filesystem::path& path);
