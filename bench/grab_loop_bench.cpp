@@ -197,12 +197,17 @@ void BM_PlainSdkLoop(benchmark::State& state) {
     J_Camera_GetNodeByName(camera, "AcquisitionStart", &node);
     J_Node_ExecuteCommand(node);
 
+    // As the grabber loop's reader, it looks at the frame counter of each image it gets.
     const auto one_frame = [&] {
         event.Wait();
         J_BufferHandle buffer = nullptr;
         uint32_t size = sizeof(void*);
-        return J_Event_GetData(condition, &buffer, &size) == J_OK &&
-               J_DataStream_QueueBuffer(stream, buffer) == J_OK;
+        if (J_Event_GetData(condition, &buffer, &size) != J_OK) return false;
+        const auto found = std::find(buffers.begin(), buffers.end(), buffer);
+        if (found == buffers.end()) return false;
+        benchmark::DoNotOptimize(
+            memory[static_cast<size_t>(found - buffers.begin())][tvn::sim::kFrameCounterOffset]);
+        return J_DataStream_QueueBuffer(stream, buffer) == J_OK;
     };
     for (int i = 0; i < kWarmUpFrames; ++i) one_frame();
     for ([[maybe_unused]] auto _ : state) {
