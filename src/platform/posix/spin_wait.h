@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -22,6 +23,8 @@ bool SpinUntil(Done done, std::chrono::nanoseconds limit) {
 #endif
         }
         if (std::chrono::steady_clock::now() - start >= limit) return false;
+        // With more runnable threads than processors, the thread we wait for may need this one.
+        std::this_thread::yield();
     }
 }
 
