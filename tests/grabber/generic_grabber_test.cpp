@@ -6,6 +6,7 @@
 #include "grabber_test_fixture.h"
 #include "host_support/grabber_module.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "platform/thread.h"
 
 namespace tvn::grabber_test {
@@ -59,6 +60,13 @@ TEST_F(GenericGrabberTest, LoadLetsEveryCardFailureTextThrough) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(sim::Control::Fail(c.function, J_ERR_ERROR, c.count, {}, c.node), J_OK);
+#if defined(__MINGW32__)
+        // No exception can leave this DLL: the text arrives as error information.
+        EXPECT_EQ(Load(), DISP_E_EXCEPTION) << c.function;
+        const auto error = TakeErrorInfo();
+        ASSERT_TRUE(error) << c.function;
+        EXPECT_EQ(platform::Utf16ToUtf8(error->description), c.text) << c.function;
+#else
         std::string thrown;
         try {
             Load();
@@ -66,6 +74,7 @@ TEST_F(GenericGrabberTest, LoadLetsEveryCardFailureTextThrough) {
             thrown = text;
         }
         EXPECT_EQ(thrown, c.text) << c.function;
+#endif
         EXPECT_EQ(grabber_->card(), nullptr);
         EXPECT_EQ(grabber_->AllocateBuffers(1), E_FAIL);
         sim::Control::ClearFailures();

@@ -105,7 +105,7 @@ TEST_F(ModuleExportsTest, LoadHandsTheCardFailureTextToTheHost) {
     ASSERT_EQ(host_support::GrabberInterfaces::Query(grabber.Get(), &interfaces), S_OK);
     ASSERT_EQ(sim::Control::Fail("J_Factory_Open", J_ERR_ERROR), J_OK);
     com::ScopedBstr path(platform::AnsiToUtf16(registry_path_));
-#if defined(_WIN32)
+#if defined(__MINGW32__)
     EXPECT_EQ(interfaces.grabber->Load(path.Get()), DISP_E_EXCEPTION);
     const auto error = host_support::TakeErrorInfo();
     ASSERT_TRUE(error.has_value());
