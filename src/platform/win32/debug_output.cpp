@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <optional>
+#include <cstdint>
+#include <string>
 
 #include "platform/win32/wide_text.h"
 
@@ -44,9 +45,25 @@ public:
 
 // Set while this module writes a message that it has recorded already.
 thread_local bool t_writing_recorded = false;
+
 // A wide message of another module that was recorded, and that the system passes on once more
-// as narrow text when no debugger took it; that copy is not recorded again.
-thread_local std::optional<std::string> t_narrow_copy_of_wide;
+// as narrow text when no debugger took it; that copy is not recorded again. It is remembered by
+// a fingerprint: thread-local objects with destructors are torn down out of order when a thread
+// of another module ends, so everything thread-local here stays trivially destructible.
+struct NarrowCopy {
+    bool pending = false;
+    std::size_t length = 0;
+    uint64_t hash = 0;
+};
+thread_local NarrowCopy t_narrow_copy_of_wide;
+
+uint64_t Fingerprint(std::string_view text) {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return hash;
+}
 
 void Record(std::string_view message) {
     if (message.ends_with('\n')) message.remove_suffix(1);  // one message is one line
@@ -72,12 +89,14 @@ LONG CALLBACK CaptureDebugOutput(EXCEPTION_POINTERS* exception) {
     if (t_writing_recorded) return EXCEPTION_CONTINUE_SEARCH;
     if (record.ExceptionCode == kWidePrintException) {
         const auto text = MessageText<wchar_t>(record);
-        t_narrow_copy_of_wide = win32::Narrow(text);
+        const std::string narrow = win32::Narrow(text);
+        t_narrow_copy_of_wide = {true, narrow.size(), Fingerprint(narrow)};
         Record(win32::NarrowToUtf8(text));
     } else if (record.ExceptionCode == DBG_PRINTEXCEPTION_C) {
         const auto text = MessageText<char>(record);
-        if (t_narrow_copy_of_wide && text == *t_narrow_copy_of_wide) {
-            t_narrow_copy_of_wide.reset();
+        const NarrowCopy& copy = t_narrow_copy_of_wide;
+        if (copy.pending && text.size() == copy.length && Fingerprint(text) == copy.hash) {
+            t_narrow_copy_of_wide = {};
         } else {
             Record(text);
         }
