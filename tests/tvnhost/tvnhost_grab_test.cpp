@@ -297,11 +297,9 @@ TEST(TvnhostGrab, NoImageInTimeEndsTheGrabCleanly) {
     ASSERT_EQ(own.size(), 1u) << run.err;
     EXPECT_EQ(own.front(), "tvnhost: no image arrived for 0.3 s");
     EXPECT_EQ(SummaryValue(run.out, "stopped"), "by an error");
-#if !defined(_WIN32)  // where tvnhost sees the module's debug output
     EXPECT_NE(run.err.find("[module] JAI GigE- Terminate Stream thread....Done"),
               std::string::npos);
     EXPECT_NE(run.err.find("[module] JAI GigE- Close Camera"), std::string::npos);
-#endif
 }
 
 }  // namespace

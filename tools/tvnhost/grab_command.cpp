@@ -92,10 +92,8 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
     out << '\n' << "  lost frames:  ";
     if (result.lost_frames) {
         out << *result.lost_frames << " (reported by the camera)\n";
-    } else if (ModuleDebugOutput::Available()) {
-        out << "not reported\n";
     } else {
-        out << "not known here (the module reports them in the system's debugger output)\n";
+        out << "not reported\n";
     }
     if (store != nullptr) {
         out << "  written:      ";

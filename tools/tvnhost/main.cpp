@@ -140,10 +140,6 @@ int Run(int argc, char** argv) {
     if (common.registry.empty() || common.registry.back() != '\\') common.registry += '\\';
 
     tvnhost::ModuleDebugOutput debug(common.debug, std::cerr);
-    if (common.debug && !tvnhost::ModuleDebugOutput::Available()) {
-        std::cerr << "[module] (its debug output goes to the system's debugger output here: a "
-                     "debug viewer shows it, or Wine with WINEDEBUG=+debugstr)\n";
-    }
     try {
         ExitCode code = ExitCode::kSuccess;
         if (*cameras) code = tvnhost::RunCameras(common, cameras_options, debug, std::cout);

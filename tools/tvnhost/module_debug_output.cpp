@@ -11,16 +11,8 @@ constexpr std::string_view kLostFrames = "JAI GiGE- Number of lost frames ";
 
 }  // namespace
 
-bool ModuleDebugOutput::Available() {
-#if defined(_WIN32)
-    return false;
-#else
-    return true;
-#endif
-}
-
 ModuleDebugOutput::ModuleDebugOutput(bool show, std::ostream& out) : show_(show), out_(out) {
-    if (Available()) capture_ = std::make_unique<tvn::platform::DebugCapture>();
+    capture_ = std::make_unique<tvn::platform::DebugCapture>();
 }
 
 std::vector<std::string> ModuleDebugOutput::Lines() const {

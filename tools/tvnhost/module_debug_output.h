@@ -14,16 +14,11 @@
 namespace tvnhost {
 
 // The module's debug output while tvnhost runs: shown on request (--debug) and read for what
-// the camera reports there, the lost-frame count written when grabbing stops. On Linux the
-// module shares tvnhost's platform library, so an in-process capture sees its lines. On Windows
-// they go to the system's debugger output and are not captured: the platform's capture there
-// breaks the heap when a thread of the module that wrote to it ends.
+// the camera reports there, the lost-frame count written when grabbing stops. An in-process
+// capture sees the module's lines on both systems.
 class ModuleDebugOutput {
 public:
     ModuleDebugOutput(bool show, std::ostream& out);
-
-    // Whether the module's lines reach tvnhost on this system.
-    static bool Available();
 
     // Shows the lines that arrived since the last call (when showing), clearing a progress line
     // first.
