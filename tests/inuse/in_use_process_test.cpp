@@ -36,6 +36,16 @@ const std::vector<std::string> kMacs{"00-0C-DF-0B-00-01", "00-0C-DF-0B-00-02", "
 constexpr const char kIdPrefix[] = "GigE::FD::";
 constexpr const char kNoFreeCamera[] = "!Could not find any free camera!";
 
+// The text of a failed loading that arrived as error information (where no exception can
+// leave the module, the text is not thrown).
+std::string LoadFailureText() {
+    com::ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.Receive()) != S_OK || !info) return "(no error information)";
+    com::ScopedBstr description;
+    if (FAILED(info->GetDescription(description.Receive()))) return "(no description)";
+    return platform::Utf16ToAnsi(description.ToU16String());
+}
+
 // Loads a grabber as a host does and writes what it got to the result file: the MAC address of
 // its camera, or "!" and the text the loading threw. Then, with "hold", keeps the grabber until
 // killed; otherwise releases it and ends. With a gate name it first reports ready and waits
@@ -58,8 +68,14 @@ const bool kLoadRegistered = test::RegisterChild("inuse-load", [](const auto& ar
     std::string result;
     try {
         com::ScopedBstr path(platform::AnsiToUtf16(arguments.at(0)));
-        if (grabber->Load(path.Get()) != S_OK) return 104;
-        result = std::string(grabber->card()->camera_id()).substr(sizeof kIdPrefix - 1);
+        const HRESULT loaded = grabber->Load(path.Get());
+        if (loaded == DISP_E_EXCEPTION) {
+            result = "!" + LoadFailureText();
+        } else if (loaded != S_OK) {
+            return 104;
+        } else {
+            result = std::string(grabber->card()->camera_id()).substr(sizeof kIdPrefix - 1);
+        }
     } catch (const char* text) {
         result = std::string("!") + text;
     }
