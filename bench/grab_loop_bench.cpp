@@ -18,8 +18,8 @@
 #include "com/com_ptr.h"
 #include "com/scoped_bstr.h"
 #include "host_support/grabber_module.h"
+#include "plain_sdk_stream.h"
 #include "platform/clock.h"
-#include "platform/event.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "sdk/jai_factory.h"
@@ -159,55 +159,20 @@ void BM_PlainSdkLoop(benchmark::State& state) {
     tvn::sim::ScopedWorld world;
     tvn::sim::Control::FreeRun(true);
     tvn::sim::Control::MinimalFill(state.range(0) != 0);
-    J_FactoryHandle factory = nullptr;
-    J_CameraHandle camera = nullptr;
-    J_StreamHandle stream = nullptr;
-    J_EventHandle condition = nullptr;
-    J_NodeHandle node = nullptr;
-    uint8_t changed = 0;
-    J_Factory_Open("", &factory);
-    J_Factory_UpdateCameraList(factory, &changed);
-    if (J_Camera_Open(factory, tvn::sim::kDefaultCameraA, &camera) != J_OK) {
-        state.SkipWithError("the camera cannot be opened");
+    // The grabber's buffers: the full sensor in Mono8.
+    tvn::bench::PlainSdkStream stream(kBuffers, {});
+    if (!stream.ok()) {
+        state.SkipWithError("the stream cannot be started");
         return;
     }
-    // The grabber's buffers: the full sensor in Mono8, image bytes + 8 rounded up to 512.
-    int64_t width = 0;
-    int64_t height = 0;
-    J_Camera_GetNodeByName(camera, "Width", &node);
-    J_Node_GetMaxInt64(node, &width);
-    J_Node_SetValueInt64(node, 0, width);
-    J_Camera_GetNodeByName(camera, "Height", &node);
-    J_Node_GetMaxInt64(node, &height);
-    J_Node_SetValueInt64(node, 0, height);
-    const auto buffer_bytes = static_cast<uint32_t>((width * height + 8 + 511) / 512 * 512);
-    J_Camera_CreateDataStream(camera, 0, &stream);
-
-    std::vector<std::unique_ptr<uint8_t[]>> memory;
-    std::vector<J_BufferHandle> buffers(kBuffers);
-    for (SHORT i = 0; i < kBuffers; ++i) {
-        memory.push_back(std::make_unique<uint8_t[]>(buffer_bytes));
-        J_DataStream_AnnounceBuffer(stream, memory.back().get(), buffer_bytes, nullptr,
-                                    &buffers[static_cast<size_t>(i)]);
-        J_DataStream_QueueBuffer(stream, buffers[static_cast<size_t>(i)]);
-    }
-    tvn::platform::ManualResetEvent event;
-    J_DataStream_RegisterEvent(stream, J_EVENT_NEW_BUFFER, event.native_handle(), &condition);
-    J_DataStream_StartAcquisition(stream, J_ACQ_START_NEXT_FRAME, 0);
-    J_Camera_GetNodeByName(camera, "AcquisitionStart", &node);
-    J_Node_ExecuteCommand(node);
 
     // As the grabber loop's reader, it looks at the frame counter of each image it gets.
-    const auto one_frame = [&] {
-        event.Wait();
-        J_BufferHandle buffer = nullptr;
-        uint32_t size = sizeof(void*);
-        if (J_Event_GetData(condition, &buffer, &size) != J_OK) return false;
-        const auto found = std::find(buffers.begin(), buffers.end(), buffer);
-        if (found == buffers.end()) return false;
-        benchmark::DoNotOptimize(
-            memory[static_cast<size_t>(found - buffers.begin())][tvn::sim::kFrameCounterOffset]);
-        return J_DataStream_QueueBuffer(stream, buffer) == J_OK;
+    const auto one_frame = [&stream] {
+        const J_BufferHandle buffer = stream.NextFrame();
+        const uint8_t* const data = stream.Data(buffer);
+        if (!data) return false;
+        benchmark::DoNotOptimize(data[tvn::sim::kFrameCounterOffset]);
+        return stream.Requeue(buffer);
     };
     for (int i = 0; i < kWarmUpFrames; ++i) one_frame();
     for ([[maybe_unused]] auto _ : state) {
@@ -218,20 +183,7 @@ void BM_PlainSdkLoop(benchmark::State& state) {
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["image_bytes"] = static_cast<double>(width * height);
-
-    J_Camera_GetNodeByName(camera, "AcquisitionStop", &node);
-    J_Node_ExecuteCommand(node);
-    J_DataStream_StopAcquisition(stream, J_ACQ_STOP_KILL);
-    J_DataStream_UnRegisterEvent(stream, J_EVENT_NEW_BUFFER);
-    J_Event_Close(condition);
-    J_DataStream_FlushQueue(stream, J_QUEUE_INPUT_TO_OUTPUT);
-    J_DataStream_FlushQueue(stream, J_QUEUE_DISCARD_OUTPUT);
-    for (J_BufferHandle buffer : buffers)
-        J_DataStream_RevokeBuffer(stream, buffer, nullptr, nullptr);
-    J_DataStream_Close(stream);
-    J_Camera_Close(camera);
-    J_Factory_Close(factory);
+    state.counters["image_bytes"] = static_cast<double>(stream.width() * stream.height());
 }
 
 // One time stamp against the shared timebase, as every committed image gets one.
