@@ -36,9 +36,13 @@ int main(int argc, char** argv) {
     if (const auto code = tvn::test::RunChildIfRequested(argc, argv)) return *code;
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+#if !defined(_WIN32)
+    // Under Wine, removing a folder in which a killed child's output file was open can loop for
+    // ever; there the scratch folders live in the build's private prefix and go with it.
     if (!scratch.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(scratch, ignored);
     }
+#endif
     return result;
 }
