@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/posix/spin_wait.h"
+#include "platform/spin_wait.h"
 
 namespace tvn::platform {
 namespace {
@@ -33,7 +33,7 @@ void CriticalSection::Enter() {
         ++impl_->depth;
         return;
     }
-    if (!posix::SpinUntil([this] { return impl_->mutex.try_lock(); }, kSpinTime)) {
+    if (!SpinUntil([this] { return impl_->mutex.try_lock(); }, kSpinTime)) {
         impl_->mutex.lock();
     }
     impl_->owner.store(self, std::memory_order_relaxed);

@@ -11,7 +11,7 @@
 
 #include "platform/posix/immortal.h"
 #include "platform/posix/object_names.h"
-#include "platform/posix/spin_wait.h"
+#include "platform/spin_wait.h"
 
 namespace tvn::platform {
 namespace {
@@ -136,8 +136,7 @@ int WaitOn(std::span<EventObject* const> objects, uint32_t timeout_ms) {
     const auto deadline = timeout_ms == kInfinite
                               ? Clock::time_point::max()
                               : Clock::now() + std::chrono::milliseconds(timeout_ms);
-    if (posix::SpinUntil([&] { return (result = LowestSet(objects)) != kWaitTimeout; },
-                         kSpinTime)) {
+    if (SpinUntil([&] { return (result = LowestSet(objects)) != kWaitTimeout; }, kSpinTime)) {
         return result;
     }
 

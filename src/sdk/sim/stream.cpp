@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/event.h"
+#include "platform/spin_wait.h"
 #include "sdk/sim/camera_state.h"
 #include "sdk/sim/delivery.h"
 #include "sdk/sim/handle_table.h"
@@ -70,6 +71,7 @@ J_Status Stream::Queue(uintptr_t handle) {
         if (found->second.state != State::kAnnounced) return J_ERR_WRONG_STATE;
         found->second.state = State::kQueued;
         input_.push_back(handle);
+        InputChanged();
         wake = NeedsBuffers();
     }
     if (wake) wake_.notify_all();
@@ -120,6 +122,7 @@ J_Status Stream::Flush(uint32_t operation) {
             default:
                 return J_ERR_INVALID_PARAMETER;
         }
+        InputChanged();
         SyncEvent();
     }
     wake_.notify_all();
@@ -325,6 +328,14 @@ bool Stream::ReadyToProduce() const {
     return !delivery_.paused.load() || delivery_.step_credits.load() != 0;
 }
 
+bool Stream::AwaitQueueingBriefly(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    platform::SpinUntil([this] { return input_length_.load(std::memory_order_relaxed) != 0; },
+                        kQueueingSpin);
+    lock.lock();
+    return !input_.empty();
+}
+
 void Stream::Deliver(std::unique_lock<std::mutex>& lock, uintptr_t handle) {
     Buffer& buffer = buffers_[handle];
     buffer.state = State::kFilling;
@@ -364,9 +375,11 @@ void Stream::Run() {
         }
         if (delivery_.free_run.load()) {
             if (input_.empty()) {
-                waiting_for_buffers_ = true;
-                wake_.wait_for(lock, kRecheck);
-                waiting_for_buffers_ = false;
+                if (!AwaitQueueingBriefly(lock)) {
+                    waiting_for_buffers_ = true;
+                    wake_.wait_for(lock, kRecheck);
+                    waiting_for_buffers_ = false;
+                }
                 continue;
             }
         } else {
@@ -392,6 +405,7 @@ void Stream::Run() {
         if (input_.size() >= 2 && delivery_.swap_pending.exchange(false)) ++next;
         const uintptr_t handle = *next;
         input_.erase(next);
+        InputChanged();
         Deliver(lock, handle);
     }
 }

@@ -66,6 +66,10 @@ private:
     void Run();
     bool ReadyToProduce() const;
     bool NeedsBuffers() const;
+    // Looks for a queued buffer without the lock for a short while; true when one came.
+    bool AwaitQueueingBriefly(std::unique_lock<std::mutex>& lock);
+    // Publishes the input queue's length to AwaitQueueingBriefly; called after each change.
+    void InputChanged() { input_length_.store(input_.size(), std::memory_order_relaxed); }
     void Deliver(std::unique_lock<std::mutex>& lock, uintptr_t handle);
     void SyncEvent();
     void MoveAll(std::vector<uintptr_t>& from, std::vector<uintptr_t>& to, State state);
@@ -82,11 +86,15 @@ private:
     std::vector<uintptr_t> output_;     // filled, waiting to be fetched
 
     bool waiting_for_buffers_ = false;
+    std::atomic<std::size_t> input_length_{0};
 
     J_NativeEvent event_ = nullptr;
     uint64_t registration_ = 0;
 
     static constexpr std::chrono::milliseconds kRecheck{100};
+    // How long a free-running camera keeps looking for a buffer before it sleeps: in a busy
+    // stream the next one is queued within microseconds, sooner than a sleep and a wake-up.
+    static constexpr std::chrono::microseconds kQueueingSpin{50};
     std::atomic<bool> abandoned_{false};
 
     bool acquiring_ = false;

@@ -7,7 +7,7 @@
 #include <immintrin.h>
 #endif
 
-namespace tvn::platform::posix {
+namespace tvn::platform {
 
 // Calls `done` until it returns true or about `limit` has passed; true when `done` did. Lets a
 // thread that expects another one to act within microseconds wait without a system call.
@@ -28,4 +28,4 @@ bool SpinUntil(Done done, std::chrono::nanoseconds limit) {
     }
 }
 
-}  // namespace tvn::platform::posix
+}  // namespace tvn::platform
