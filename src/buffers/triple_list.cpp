@@ -144,6 +144,7 @@ CJAIImage* CTripleList::TakeFreeBuffer(bool& waited) {
     if (free_.empty()) return nullptr;
     CriticalSectionLock queued_lock(queued_lock_);
     CJAIImage* record = free_.front();
+    record->ResetQueueing();
     queued_.splice_back(free_, free_.begin());
     return record;
 }

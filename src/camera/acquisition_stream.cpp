@@ -116,11 +116,8 @@ void CJAICard::StreamImageThread() {
                           "J_DataStream_StartAcquisition failed. Error code: %d\n", started);
     }
 
-    // Handles the delivered buffer; false when nothing is queued. The host's queueing is held
-    // off from the fetch to the commit, so that it never hands the stream a buffer that is
-    // about to be committed.
+    // Handles the delivered buffer; false when nothing is queued.
     const auto commit_delivered = [this, condition] {
-        const tvn::platform::CriticalSectionLock lock(stream_lock_);
         // Handles and addresses are pointer-sized on every platform.
         J_BufferHandle buffer = nullptr;
         uint32_t size = sizeof(void*);
@@ -148,7 +145,8 @@ void CJAICard::StreamImageThread() {
     };
     // With fewer than two buffers waiting to be filled, hands every queued buffer to the stream
     // again; the stream refuses those it holds already. Queued records are never committed by
-    // another thread while the stream runs, so this needs no more than the queued-list lock.
+    // another thread while the stream runs, so this needs no more than the queued-list lock. A
+    // buffer whose first queueing by the host's thread is under way is left to that thread.
     const auto requeue_when_short = [this] {
         uint64_t awaiting_fill = 0;
         uint32_t size = sizeof awaiting_fill;
@@ -156,7 +154,9 @@ void CJAICard::StreamImageThread() {
                                    &size);
         if (static_cast<uint32_t>(awaiting_fill) >= 2) return;
         ForEachRecord(ListId::kQueued, [this](CJAIImage& queued) {
-            J_DataStream_QueueBuffer(data_stream_handle_, queued.buffer_handle());
+            if (queued.MayQueueAgain()) {
+                J_DataStream_QueueBuffer(data_stream_handle_, queued.buffer_handle());
+            }
         });
     };
 

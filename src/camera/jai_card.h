@@ -12,7 +12,6 @@
 #include "camera/camera_index.h"
 #include "io/input_support.h"
 #include "io/io_module.h"
-#include "platform/critical_section.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "sdk/jai_factory.h"
@@ -162,9 +161,6 @@ private:
     std::unique_ptr<tvn::platform::Thread> stream_thread_;
     int64_t pixel_format_ = 0;
     std::unique_ptr<tvn::platform::ManualResetEvent> stop_event_;
-    // Held by the stream thread while it handles a delivered buffer, and by the host's queueing
-    // while it hands a buffer to the stream.
-    tvn::platform::CriticalSection stream_lock_;
     J_Status last_result_ = J_OK;
     J_NodeHandle node_handle_ = nullptr;
     int32_t stored_values_a_[3] = {};

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "camera_test_fixture.h"
@@ -28,6 +31,31 @@ uint64_t FrameCounter(const ImageHeader& header) {
     std::memcpy(&counter, header.data + sim::kFrameCounterOffset, sizeof counter);
     return counter;
 }
+
+// Polls `done` until it holds or a generous deadline has passed; true when it held.
+bool Eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// A card whose next queueing runs `between_taking_and_queueing` after it has taken a free
+// buffer and before it hands that buffer to the stream.
+class InterruptedQueueingCard final : public CJAICard {
+public:
+    using CJAICard::CJAICard;
+
+    CJAIImage* TakeFreeBuffer(bool& waited) override {
+        CJAIImage* record = CJAICard::TakeFreeBuffer(waited);
+        if (between_taking_and_queueing) std::exchange(between_taking_and_queueing, nullptr)();
+        return record;
+    }
+
+    std::function<void()> between_taking_and_queueing;
+};
 
 using AcquisitionStreamTest = CameraTest;
 
@@ -63,6 +91,45 @@ TEST_F(AcquisitionStreamTest, BufferDeliveredOutOfOrderIsCommittedFirst) {
     EXPECT_EQ(header->data, queued[1]);
     EXPECT_EQ(QueuedData(*card), std::vector<uint8_t*>{queued[0]});
     card->StopGrab();
+}
+
+// The stream thread hands a buffer that the host's thread has taken but not yet queued to the
+// stream itself when the stream runs short; once that buffer is filled and committed, the
+// host's thread must not queue it again, or the camera would write into a filled image.
+TEST_F(AcquisitionStreamTest, BufferCommittedBeforeTheHostQueuesItIsNotQueuedAgain) {
+    InterruptedQueueingCard card(platform::AnsiToUtf16(registry_path_), directory_);
+    card.AllocateBuffers(3);
+    ASSERT_EQ(sim::Control::Pause(), J_OK);
+    card.StartGrab();
+    card.QueueNextBuffer();
+    const uint64_t queued_before = sim::Control::Calls("J_DataStream_QueueBuffer");
+    bool filled_in_between = false;
+    card.between_taking_and_queueing = [&] {
+        // Filling the first buffer leaves the stream short: the stream thread queues this one.
+        sim::Control::Step(1);
+        const bool handed_over = Eventually([&] {
+            return card.FilledCount() == 1 &&
+                   sim::Control::Calls("J_DataStream_QueueBuffer") > queued_before;
+        });
+        sim::Control::Step(1);
+        filled_in_between = handed_over && Eventually([&] { return card.FilledCount() == 2; });
+    };
+    card.QueueNextBuffer();
+    ASSERT_TRUE(filled_in_between);
+    card.QueueNextBuffer();
+    // Had the committed buffer been queued again, the camera would fill it now instead of the
+    // third one, and nothing would be committed.
+    sim::Control::Step(1);
+    EXPECT_TRUE(Eventually([&] { return card.FilledCount() == 3; }));
+
+    std::vector<uint64_t> counters;
+    while (card.FilledCount() != 0) {
+        bool waited = false;
+        counters.push_back(FrameCounter(*card.GetNextImage(waited)));
+        card.ReleaseCurrentImage();
+    }
+    EXPECT_EQ(counters, (std::vector<uint64_t>{1, 2, 3}));
+    card.StopGrab();
 }
 
 struct PlaneCase {
