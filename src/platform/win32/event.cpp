@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include <array>
 #include <system_error>
-#include <vector>
 
 #include "platform/win32/object_name.h"
 #include "platform/win32/unique_handle.h"
@@ -64,17 +64,17 @@ NativeEventHandle ManualResetEvent::native_handle() const {
 int WaitForAny(std::span<ManualResetEvent* const> events, uint32_t timeout_ms) {
     // One wait covers at most MAXIMUM_WAIT_OBJECTS handles.
     if (events.empty() || events.size() > MAXIMUM_WAIT_OBJECTS) return kWaitFailed;
-    std::vector<HANDLE> handles;
-    handles.reserve(events.size());
-    for (ManualResetEvent* event : events) {
-        if (event == nullptr) return kWaitFailed;
-        handles.push_back(static_cast<HANDLE>(event->native_handle()));
+    // On the stack: the stream thread waits here for every frame.
+    std::array<HANDLE, MAXIMUM_WAIT_OBJECTS> handles{};
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i] == nullptr) return kWaitFailed;
+        handles[i] = static_cast<HANDLE>(events[i]->native_handle());
     }
     // A wait for any object reports the lowest position among those that are set.
-    const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(),
+    const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(events.size()), handles.data(),
                                                 FALSE, timeout_ms);
     if (result == WAIT_TIMEOUT) return kWaitTimeout;
-    if (result >= WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + handles.size()) {
+    if (result >= WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + events.size()) {
         return static_cast<int>(result - WAIT_OBJECT_0);
     }
     return kWaitFailed;
