@@ -76,13 +76,8 @@ std::unique_ptr<RegistryKey> RegistryKey::OpenExisting(RegistryRoot root, std::s
 std::optional<uint32_t> RegistryKey::ReadDword(std::string_view name) const {
     const auto tree = RegistryStore::Read();
     const RegistryValue* value = impl_->FindValue(*tree, name);
-    if (value == nullptr || value->type != posix::kRegDword || value->data.size() != 4) {
-        return std::nullopt;
-    }
-    uint32_t number = 0;
-    for (int i = 3; i >= 0; --i)
-        number = (number << 8) | static_cast<unsigned char>(value->data[i]);
-    return number;
+    if (value == nullptr) return std::nullopt;
+    return posix::DwordNumber(*value);
 }
 
 std::optional<std::string> RegistryKey::ReadString(std::string_view name,
@@ -105,9 +100,7 @@ std::optional<std::string> RegistryKey::ReadBinary(std::string_view name) const 
 }
 
 bool RegistryKey::WriteDword(std::string_view name, uint32_t value) {
-    std::string data(4, '\0');
-    for (std::size_t i = 0; i < 4; ++i) data[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return impl_->WriteValue(name, posix::kRegDword, std::move(data));
+    return impl_->WriteValue(name, posix::kRegDword, posix::DwordData(value));
 }
 
 bool RegistryKey::WriteString(std::string_view name, std::string_view text) {

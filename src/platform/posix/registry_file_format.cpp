@@ -116,9 +116,7 @@ std::optional<RegistryValue> ParseData(std::string_view text) {
     if (StartsWithNoCase(text, "dword:")) {
         const auto number = ParseHexNumber(text.substr(6), 8);
         if (!number) return std::nullopt;
-        std::string data(4, '\0');
-        for (int i = 0; i < 4; ++i) data[i] = static_cast<char>((*number >> (8 * i)) & 0xFF);
-        return RegistryValue{kRegDword, data};
+        return RegistryValue{kRegDword, DwordData(*number)};
     }
     if (!StartsWithNoCase(text, "hex")) return std::nullopt;
     text.remove_prefix(3);
@@ -205,13 +203,10 @@ bool IsPlainText(std::string_view data) {
 }
 
 std::string FormatData(const RegistryValue& value) {
-    if (value.type == kRegDword && value.data.size() == 4) {
-        uint32_t number = 0;
-        for (int i = 3; i >= 0; --i)
-            number = (number << 8) | static_cast<unsigned char>(value.data[i]);
+    if (const auto number = DwordNumber(value)) {
         std::string text = "dword:";
         for (int shift = 28; shift >= 0; shift -= 4)
-            text.push_back(kHexDigits[(number >> shift) & 0xF]);
+            text.push_back(kHexDigits[(*number >> shift) & 0xF]);
         return text;
     }
     if (value.type == kRegSz && IsPlainText(value.data))

@@ -16,6 +16,19 @@ bool CaseInsensitiveLess::operator()(std::string_view left, std::string_view rig
                                         [](char a, char b) { return FoldCase(a) < FoldCase(b); });
 }
 
+std::string DwordData(uint32_t number) {
+    std::string data(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) data[i] = static_cast<char>((number >> (8 * i)) & 0xFF);
+    return data;
+}
+
+std::optional<uint32_t> DwordNumber(const RegistryValue& value) {
+    if (value.type != kRegDword || value.data.size() != 4) return std::nullopt;
+    uint32_t number = 0;
+    for (int i = 3; i >= 0; --i) number = (number << 8) | static_cast<unsigned char>(value.data[i]);
+    return number;
+}
+
 KeyPath SplitKeyPath(std::string_view path) {
     KeyPath components;
     while (!path.empty()) {

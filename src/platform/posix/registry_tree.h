@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ struct RegistryValue {
     uint32_t type = kRegBinary;
     std::string data;
 };
+
+// The four little-endian bytes of a REG_DWORD, and back; nullopt for a value that is no
+// REG_DWORD of four bytes.
+std::string DwordData(uint32_t number);
+std::optional<uint32_t> DwordNumber(const RegistryValue& value);
 
 struct RegistryNode {
     std::map<std::string, RegistryValue, CaseInsensitiveLess> values;
