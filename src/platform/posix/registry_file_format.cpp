@@ -32,10 +32,12 @@ std::string_view TrimLeft(std::string_view text) {
     return text;
 }
 
+bool EqualsNoCase(std::string_view left, std::string_view right) {
+    return !CaseInsensitiveLess{}(left, right) && !CaseInsensitiveLess{}(right, left);
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           !CaseInsensitiveLess{}(text.substr(0, prefix.size()), prefix) &&
-           !CaseInsensitiveLess{}(prefix, text.substr(0, prefix.size()));
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 // A quoted text with \\ and \" escapes at the start of `text`, which is advanced past it.
@@ -162,11 +164,9 @@ RegistryNode* ParseSectionLine(std::string_view line, RegistryTree& tree) {
     const std::string_view path =
         separator == std::string_view::npos ? std::string_view() : line.substr(separator + 1);
     RegistryNode* root = nullptr;
-    if (!CaseInsensitiveLess{}(root_name, kCurrentUser) &&
-        !CaseInsensitiveLess{}(kCurrentUser, root_name)) {
+    if (EqualsNoCase(root_name, kCurrentUser)) {
         root = &tree.current_user;
-    } else if (!CaseInsensitiveLess{}(root_name, kClassesRoot) &&
-               !CaseInsensitiveLess{}(kClassesRoot, root_name)) {
+    } else if (EqualsNoCase(root_name, kClassesRoot)) {
         root = &tree.classes_root;
     } else {
         return nullptr;
