@@ -37,12 +37,8 @@ struct RegistryKey::Impl {
 
     bool WriteValue(std::string_view name, uint32_t type, std::string data) const {
         return Modify([&](RegistryNode& key) {
-            auto found = key.values.find(name);
-            if (found == key.values.end()) {
-                key.values.emplace(std::string(name), RegistryValue{type, std::move(data)});
-            } else {
-                found->second = RegistryValue{type, std::move(data)};
-            }
+            // An existing value keeps the case of its name.
+            key.values.insert_or_assign(std::string(name), RegistryValue{type, std::move(data)});
             return Change::kChanged;
         });
     }
