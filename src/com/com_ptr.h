@@ -44,11 +44,6 @@ public:
     }
     // Hands the reference over to the caller.
     T* Detach() { return std::exchange(object_, nullptr); }
-    // Stores a new reference in *target, for out-arguments.
-    void CopyTo(T** target) const {
-        *target = object_;
-        if (object_) object_->AddRef();
-    }
 
     // QueryInterface for the interface iid, which must be the identifier of U.
     template <typename U>
