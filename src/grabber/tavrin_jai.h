@@ -50,7 +50,8 @@ public:
     HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
 
     // ITavrinGenericGrabber (generic_grabber.cpp). Load lets a message text thrown while the
-    // card is built pass to the caller unchanged.
+    // card is built pass to the caller unchanged; in a MinGW build, where no exception may leave
+    // the DLL, the text becomes error information instead.
     HRESULT STDMETHODCALLTYPE Load(BSTR registry_path) override;
     HRESULT STDMETHODCALLTYPE ShowPropertyPages(HWND parent, LONG mode) override;
     HRESULT STDMETHODCALLTYPE AllocateBuffers(SHORT count) override;
