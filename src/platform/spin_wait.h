@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 #include <immintrin.h>
 #endif
 
@@ -18,7 +18,7 @@ bool SpinUntil(Done done, std::chrono::nanoseconds limit) {
     for (;;) {
         for (int check = 0; check < kChecksPerClockReading; ++check) {
             if (done()) return true;
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
             _mm_pause();
 #endif
         }
