@@ -9,7 +9,7 @@ namespace tvn::test {
 
 // Every test process runs with a registry store, an object namespace and a scratch folder of
 // its own (set up by the test main before any test runs), so tests run in parallel without
-// seeing each other. Child processes started with RunChild share their parent's.
+// seeing each other. Child processes in a registered role (below) share their parent's.
 
 // A registry path below HKEY_CURRENT_USER that no other test uses, ending in a backslash.
 std::string UniqueRegistryPath();
