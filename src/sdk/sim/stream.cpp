@@ -124,6 +124,7 @@ J_Status Stream::Flush(uint32_t operation) {
         }
         InputChanged();
         SyncEvent();
+        ++wake_ups_;
     }
     wake_.notify_all();
     return J_OK;
@@ -211,6 +212,7 @@ J_Status Stream::Stop(uint32_t flags) {
         std::lock_guard lock(mutex_);
         if (!acquiring_) return J_ERR_WRONG_STATE;
         stopping_ = true;
+        ++wake_ups_;
     }
     wake_.notify_all();
     // The frame being filled is completed and delivered before the thread ends.
@@ -317,8 +319,12 @@ J_Status Stream::PrepareClose() {
 }
 
 void Stream::Wake() {
-    // Taking the lock orders the change before the thread's next look at it.
-    { std::lock_guard lock(mutex_); }
+    // Counted under the lock: this orders the change before the thread's next look at it, and
+    // a thread that was looking for buffers without the lock learns that it was woken.
+    {
+        std::lock_guard lock(mutex_);
+        ++wake_ups_;
+    }
     wake_.notify_all();
 }
 
@@ -329,11 +335,12 @@ bool Stream::ReadyToProduce() const {
 }
 
 bool Stream::AwaitQueueingBriefly(std::unique_lock<std::mutex>& lock) {
+    const uint64_t wake_ups = wake_ups_;
     lock.unlock();
     platform::SpinUntil([this] { return input_length_.load(std::memory_order_relaxed) != 0; },
                         kQueueingSpin);
     lock.lock();
-    return !input_.empty();
+    return !input_.empty() || wake_ups_ != wake_ups;
 }
 
 void Stream::Deliver(std::unique_lock<std::mutex>& lock, uintptr_t handle) {

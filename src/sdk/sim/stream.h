@@ -66,7 +66,8 @@ private:
     void Run();
     bool ReadyToProduce() const;
     bool NeedsBuffers() const;
-    // Looks for a queued buffer without the lock for a short while; true when one came.
+    // Looks for a queued buffer without the lock for a short while; true when one came or the
+    // thread was woken meanwhile, so that the caller looks again instead of sleeping through it.
     bool AwaitQueueingBriefly(std::unique_lock<std::mutex>& lock);
     // Publishes the input queue's length to AwaitQueueingBriefly; called after each change.
     void InputChanged() { input_length_.store(input_.size(), std::memory_order_relaxed); }
@@ -86,6 +87,7 @@ private:
     std::vector<uintptr_t> output_;     // filled, waiting to be fetched
 
     bool waiting_for_buffers_ = false;
+    uint64_t wake_ups_ = 0;  // wake-ups for anything but a queued buffer, counted under the lock
     std::atomic<std::size_t> input_length_{0};
 
     J_NativeEvent event_ = nullptr;
