@@ -11,17 +11,11 @@ constexpr std::string_view kLostFrames = "JAI GiGE- Number of lost frames ";
 
 }  // namespace
 
-ModuleDebugOutput::ModuleDebugOutput(bool show, std::ostream& out) : show_(show), out_(out) {
-    capture_ = std::make_unique<tvn::platform::DebugCapture>();
-}
-
-std::vector<std::string> ModuleDebugOutput::Lines() const {
-    return capture_ ? capture_->Lines() : std::vector<std::string>();
-}
+ModuleDebugOutput::ModuleDebugOutput(bool show, std::ostream& out) : show_(show), out_(out) {}
 
 void ModuleDebugOutput::Relay(ProgressDisplay* progress) {
     if (!show_) return;
-    const auto lines = Lines();
+    const auto lines = capture_.Lines();
     if (lines.size() <= relayed_) return;
     if (progress != nullptr) progress->Clear();
     for (; relayed_ < lines.size(); ++relayed_) out_ << "[module] " << lines[relayed_] << '\n';
@@ -29,7 +23,7 @@ void ModuleDebugOutput::Relay(ProgressDisplay* progress) {
 }
 
 std::optional<int64_t> ModuleDebugOutput::LostFrames() const {
-    const auto lines = Lines();
+    const auto lines = capture_.Lines();
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         if (!line->starts_with(kLostFrames)) continue;
         const std::string_view number = std::string_view(*line).substr(kLostFrames.size());

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,11 +26,9 @@ public:
     std::optional<int64_t> LostFrames() const;
 
 private:
-    std::vector<std::string> Lines() const;
-
     bool show_;
     std::ostream& out_;
-    std::unique_ptr<tvn::platform::DebugCapture> capture_;
+    tvn::platform::DebugCapture capture_;
     std::size_t relayed_ = 0;
 };
 
