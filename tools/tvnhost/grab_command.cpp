@@ -1,8 +1,8 @@
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "commands.h"
+#include "fixed_text.h"
 #include "frame_store.h"
 #include "grab_session.h"
 #include "host_error.h"
@@ -12,12 +12,6 @@
 
 namespace tvnhost {
 namespace {
-
-std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.*f", decimals, value);
-    return text;
-}
 
 std::string Milliseconds(int64_t microseconds) {
     return Fixed(static_cast<double>(microseconds) / 1000.0, 3) + " ms";

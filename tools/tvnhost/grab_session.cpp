@@ -1,11 +1,11 @@
 #include "grab_session.h"
 
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <utility>
 
+#include "fixed_text.h"
 #include "host_error.h"
 #include "hresult_text.h"
 #include "interrupt.h"
@@ -42,12 +42,6 @@ private:
     Undo undo_;
     bool armed_ = true;
 };
-
-std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.*f", decimals, value);
-    return text;
-}
 
 }  // namespace
 
