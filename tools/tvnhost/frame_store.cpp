@@ -12,12 +12,16 @@
 #endif
 
 namespace tvnhost {
+namespace {
 
+// "frame_000042": the name of image `index` without its extension.
 std::string FrameFileStem(uint64_t index) {
     std::string digits = std::to_string(index);
     if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
     return "frame_" + digits;
 }
+
+}  // namespace
 
 FrameStore::FrameStore(std::filesystem::path folder) : folder_(std::move(folder)) {
     std::error_code error;

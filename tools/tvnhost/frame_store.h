@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "host/image_header.h"
 #include "image_format.h"
@@ -48,8 +47,5 @@ private:
     uint64_t raw_files_ = 0;
     uint64_t raw_for_planes_ = 0;
 };
-
-// "frame_000042": the name of image `index` without its extension.
-std::string FrameFileStem(uint64_t index);
 
 }  // namespace tvnhost

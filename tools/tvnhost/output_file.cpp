@@ -7,11 +7,15 @@
 #include "host_error.h"
 
 namespace tvnhost {
+namespace {
 
+// "cannot write PATH: REASON", the reason from a C runtime error number.
 std::string DescribeWriteFailure(const std::filesystem::path& path, int error) {
     std::string reason = error != 0 ? std::generic_category().message(error) : "write error";
     return "cannot write " + path.string() + ": " + reason;
 }
+
+}  // namespace
 
 OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)) {
     errno = 0;

@@ -23,8 +23,6 @@ public:
     // Flushes and closes; a file whose last bytes cannot be stored fails here.
     void Close();
 
-    const std::filesystem::path& path() const { return path_; }
-
 private:
     [[noreturn]] void Fail(int error) const;
 
@@ -37,8 +35,5 @@ private:
 
 // Writes a whole file at once.
 void WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
-
-// "cannot write PATH: REASON", the reason from a C runtime error number.
-std::string DescribeWriteFailure(const std::filesystem::path& path, int error);
 
 }  // namespace tvnhost
