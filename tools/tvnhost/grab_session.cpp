@@ -75,10 +75,7 @@ void GrabSession::QueueBuffers() {
             Fail(ExitCode::kFailure, "queueing a buffer failed: " + DescribeFailure(result));
             break;
         }
-        if (result == S_FALSE) {
-            DiscardErrorInfo();  // "overrun": every buffer was filled or queued
-            ++queue_overruns_;
-        }
+        if (result == S_FALSE) ++queue_overruns_;  // "overrun": every buffer was filled or queued
         ++queued_;
     }
     queueing_done_ = true;
