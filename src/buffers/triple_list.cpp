@@ -8,7 +8,6 @@
 
 #include "buffers/time_code.h"
 #include "platform/clock.h"
-#include "platform/registry.h"
 #include "platform/text.h"
 
 namespace {
@@ -50,28 +49,19 @@ bool CTripleList::ProcessWithTimeSource(ImageHeader* header) {
 
 void CTripleList::WriteRegistryBinary(std::string_view name, const void* data, uint32_t size) {
     if (data == nullptr && size != 0) return;
-    if (auto key =
-            tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
-                                                     tvn::platform::Utf16ToAnsi(settings_key_path_),
-                                                     tvn::platform::RegistryAccess::kReadWrite)) {
+    if (auto key = OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite)) {
         key->WriteBinary(name, data, size);
     }
 }
 
 void CTripleList::WriteRegistryDword(uint32_t value, std::string_view name) {
-    if (auto key =
-            tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
-                                                     tvn::platform::Utf16ToAnsi(settings_key_path_),
-                                                     tvn::platform::RegistryAccess::kReadWrite)) {
+    if (auto key = OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite)) {
         key->WriteDword(name, value);
     }
 }
 
 void CTripleList::WriteRegistryString(std::string_view text, std::string_view name) {
-    if (auto key =
-            tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
-                                                     tvn::platform::Utf16ToAnsi(settings_key_path_),
-                                                     tvn::platform::RegistryAccess::kReadWrite)) {
+    if (auto key = OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite)) {
         key->WriteString(name, text);
     }
 }
@@ -260,6 +250,13 @@ int32_t CTripleList::AllocationSize(int32_t image_bytes) const {
 void CTripleList::SetRegistryBasePath(const std::u16string& path) {
     registry_base_path_ = path;
     settings_key_path_ = path;
+}
+
+std::unique_ptr<tvn::platform::RegistryKey> CTripleList::OpenSettingsKey(
+    tvn::platform::RegistryAccess access) const {
+    return tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
+                                                    tvn::platform::Utf16ToAnsi(settings_key_path_),
+                                                    access);
 }
 
 CJAIImage* CTripleList::MoveQueuedToFront(const uint8_t* data) {

@@ -13,6 +13,7 @@
 #include "host/image_header.h"
 #include "platform/critical_section.h"
 #include "platform/event.h"
+#include "platform/registry.h"
 #include "timesource/shared_timebase.h"
 #include "timesource/time_stamp.h"
 
@@ -88,6 +89,9 @@ public:
     void SetSubKeyText(const std::u16string& text) { sub_key_text_ = text; }
     const std::u16string& SettingsKeyPath() const { return settings_key_path_; }
     void SetSettingsKeyPath(const std::u16string& path) { settings_key_path_ = path; }
+    // Creates or opens the settings key below HKEY_CURRENT_USER; null on failure.
+    std::unique_ptr<tvn::platform::RegistryKey> OpenSettingsKey(
+        tvn::platform::RegistryAccess access) const;
 
     // The time source manager's settings. They change only while no stream runs: the stream
     // thread reads them in each commit (and deletes a plug-in that throws).

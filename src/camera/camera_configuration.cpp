@@ -84,10 +84,7 @@ void CameraDirectory::LoadAddedFeatures(CJAICard& card) {
     card.added_features_["ImageFormatControl"].emplace_back("BinningVertical");
     card.added_features_["ImageSizeControl"].emplace_back("BinningMode");
 
-    const auto key =
-        tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
-                                                 tvn::platform::Utf16ToAnsi(card.SettingsKeyPath()),
-                                                 tvn::platform::RegistryAccess::kReadWrite);
+    const auto key = card.OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite);
     if (!key) return;
     const std::optional<std::string> value = key->ReadString("AddFeature", kAddFeatureSize);
     if (!value) return;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -7,7 +8,6 @@
 #include "camera/jai_card.h"
 #include "platform/debug_output.h"
 #include "platform/registry.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ private:
 bool CameraDirectory::ReadLastCamera(CJAICard& card, char* mac, size_t size) {
     if (camera_table_.empty() || size == 0) return false;
     const ModuleKeyScope module_key(card);
-    const auto key = tvn::platform::RegistryKey::CreateOrOpen(
-        tvn::platform::RegistryRoot::kCurrentUser,
-        tvn::platform::Utf16ToAnsi(card.SettingsKeyPath()), tvn::platform::RegistryAccess::kRead);
+    const auto key = card.OpenSettingsKey(tvn::platform::RegistryAccess::kRead);
     tvn::platform::DebugOutputWide(card.SettingsKeyPath());
     if (!key) return false;
     const std::optional<std::string> value = key->ReadString("LastCamera", kTextSize);
