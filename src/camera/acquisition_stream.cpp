@@ -5,27 +5,21 @@
 #include "camera/jai_card.h"
 #include "platform/event.h"
 #include "platform/thread.h"
+#include "settings/pixel_format_table.h"
 
 using tvn::camera::LogPlainFormatted;
 using tvn::camera::LogPrefixed;
 using tvn::platform::ManualResetEvent;
+using tvn::settings::IsPlanarRgb;
 
 namespace {
 
-// Planar RGB formats, whose second and third planes the host finds at fixed distances.
-constexpr uint32_t kPixelFormatRgb8Planar = 0x02180021;
-constexpr uint32_t kPixelFormatRgb10Planar = 0x02300022;
-constexpr uint32_t kPixelFormatRgb12Planar = 0x02300023;
+// The planes of a planar RGB image, as the host finds them.
 constexpr ptrdiff_t kSecondPlaneOffset = 90;
 constexpr ptrdiff_t kThirdPlaneOffset = 180;
 constexpr uint32_t kStreamThreadGraceMs = 1000;
 constexpr size_t kMessageSize = 512;
 constexpr size_t kErrorMessageSize = 256;
-
-bool IsPlanarRgb(uint32_t pixel_format) {
-    return pixel_format == kPixelFormatRgb8Planar || pixel_format == kPixelFormatRgb10Planar ||
-           pixel_format == kPixelFormatRgb12Planar;
-}
 
 void RunNodeCommand(J_CameraHandle camera, J_NodeHandle& node, const char* name) {
     J_Camera_GetNodeByName(camera, name, &node);

@@ -20,6 +20,10 @@ constexpr int32_t kYuv422 = 700;
 constexpr int32_t kYuv411 = 800;
 constexpr int32_t kYuv444 = 900;
 
+constexpr uint32_t kRgb8Planar = 0x02180021;
+constexpr uint32_t kRgb10Planar = 0x02300022;
+constexpr uint32_t kRgb12Planar = 0x02300023;
+
 struct Row {
     uint32_t value;
     PixelFormatInfo info;
@@ -54,12 +58,12 @@ constexpr std::array<Row, 33> kRows{{
     {0x0220001C, {32, 10, kRgb10V1}},           // RGB10V1Packed
     {0x0220001D, {32, 10, kRgb10V2}},           // RGB10V2Packed
     // Stored with 16 bits per pixel, more than its 12 bits of data.
-    {0x020C001E, {16, 16, kYuv411}},     // YUV411Packed
-    {0x0210001F, {16, 16, kYuv422}},     // YUV422Packed
-    {0x02180020, {24, 8, kYuv444}},      // YUV444Packed
-    {0x02180021, {24, 8, kPlanarRgb}},   // RGB8Planar
-    {0x02300022, {48, 10, kPlanarRgb}},  // RGB10Planar
-    {0x02300023, {48, 12, kPlanarRgb}},  // RGB12Planar
+    {0x020C001E, {16, 16, kYuv411}},  // YUV411Packed
+    {0x0210001F, {16, 16, kYuv422}},  // YUV422Packed
+    {0x02180020, {24, 8, kYuv444}},   // YUV444Packed
+    {kRgb8Planar, {24, 8, kPlanarRgb}},
+    {kRgb10Planar, {48, 10, kPlanarRgb}},
+    {kRgb12Planar, {48, 12, kPlanarRgb}},
 }};
 
 constexpr PixelFormatInfo kOtherFormat{8, 8, kUnknown};
@@ -71,6 +75,11 @@ PixelFormatInfo LookUpPixelFormat(int64_t pixel_format) {
         return int64_t{known.value} == pixel_format;
     });
     return row == kRows.end() ? kOtherFormat : row->info;
+}
+
+bool IsPlanarRgb(uint32_t pixel_format) {
+    return pixel_format == kRgb8Planar || pixel_format == kRgb10Planar ||
+           pixel_format == kRgb12Planar;
 }
 
 }  // namespace tvn::settings

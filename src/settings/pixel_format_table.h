@@ -16,4 +16,8 @@ struct PixelFormatInfo {
 // one whose high 32 bits are not 0.
 PixelFormatInfo LookUpPixelFormat(int64_t pixel_format);
 
+// True for the three planar RGB formats, whose second and third planes the host finds at fixed
+// distances from the data. Without a table look-up: the stream thread asks once per image.
+bool IsPlanarRgb(uint32_t pixel_format);
+
 }  // namespace tvn::settings
