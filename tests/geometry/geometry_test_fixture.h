@@ -69,6 +69,16 @@ inline const std::vector<PixelFormatRow>& KnownPixelFormats() {
     return rows;
 }
 
+// The entry position of a format in the camera's PixelFormat node, as the "Image Format" setting
+// lists them.
+inline int32_t PositionOf(const char* name) {
+    const auto& rows = KnownPixelFormats();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (std::string(rows[i].name) == name) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
 // A region of interest: width, height, X offset, Y offset.
 struct Region {
     int32_t width;

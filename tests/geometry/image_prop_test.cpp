@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 
 #include "com/com_ptr.h"
 #include "com/scoped_bstr.h"
@@ -48,21 +47,13 @@ protected:
     CJAICard* card_ = nullptr;
 };
 
-int32_t Mono16Position() {
-    const auto& rows = KnownPixelFormats();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (std::string(rows[i].name) == "Mono16") return static_cast<int32_t>(i);
-    }
-    return -1;
-}
-
 // The buffers grow with the region and the format, and the camera fills them with images of
 // the new size.
 TEST_F(ImagePropTest, NewRegionAndFormatSizeTheBuffersAndTheImages) {
     ASSERT_EQ(image_->SetROI(320, 240, 0, 0), S_OK);
     ASSERT_EQ(grabber_->AllocateBuffers(2), S_OK);
     ASSERT_EQ(image_->SetROI(643, 480, 8, 2), S_OK);
-    card_->SetImageFormatSetting(Mono16Position());
+    card_->SetImageFormatSetting(PositionOf("Mono16"));
 
     LONG width = 0, height = 0, x = 0, y = 0;
     ASSERT_EQ(image_->GetROI(&width, &height, &x, &y), S_OK);

@@ -52,15 +52,6 @@ TEST(LargeSensorTest, ImageSizeIsCountedWithoutOverflow) {
     }
 }
 
-// The entry positions of the camera's PixelFormat node, as the "Image Format" setting lists them.
-int32_t PositionOf(const char* name) {
-    const auto& rows = KnownPixelFormats();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (std::string(rows[i].name) == name) return static_cast<int32_t>(i);
-    }
-    return -1;
-}
-
 TEST_F(GeometryTest, ImageFormatSettingIsThePositionOfTheCachedFormat) {
     EXPECT_EQ(card_->GetImageFormatSetting(), PositionOf("Mono8"));
     ASSERT_EQ(sim::Control::SetString(kCamera, "PixelFormat", "BayerRG8"), J_OK);
