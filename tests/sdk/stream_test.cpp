@@ -1,6 +1,5 @@
 // The data stream and event functions of the camera SDK contract.
 
-#include <algorithm>
 #include <functional>
 
 #include "platform/debug_output.h"

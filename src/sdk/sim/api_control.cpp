@@ -1,6 +1,5 @@
 // The control interface of the simulated camera SDK.
 
-#include <exception>
 #include <functional>
 
 #include "sdk/sim/camera_state.h"

@@ -56,7 +56,6 @@ public:
 
     // Structure.
     int Find(std::string_view name) const;  // a feature or category by name; -1 when unknown
-    size_t NodeCount() const { return nodes_.size(); }
     const Node& Shape(int index) const { return nodes_[static_cast<size_t>(index)]; }
 
     // The J_Node_* operations on node `index`. `privileged` calls ignore the access mode (the

@@ -29,7 +29,6 @@ struct OpenCamera {
     std::shared_ptr<CameraState> state;
     std::shared_ptr<Factory> factory;
     std::string id;
-    std::atomic<uintptr_t> stream{0};  // the open data stream's handle, 0 when none
 };
 
 struct NodeRef {
