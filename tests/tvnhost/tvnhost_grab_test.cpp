@@ -302,5 +302,13 @@ TEST(TvnhostGrab, NoImageInTimeEndsTheGrabCleanly) {
     EXPECT_NE(run.err.find("[module] JAI GigE- Close Camera"), std::string::npos);
 }
 
+// A camera sends its first frame one period after it is started and none after it is
+// stopped, so an unhurried host with the default buffers loses no frame at either end.
+TEST(TvnhostGrab, DefaultGrabLosesNoFrame) {
+    const auto run = RunTvnhost({"grab", "--frames", "10", "--progress", "none"});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(SummaryValue(run.out, "lost frames"), "0 (reported by the camera)") << run.out;
+}
+
 }  // namespace
 }  // namespace tvnhost::test
