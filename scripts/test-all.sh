@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh || { echo "installing the build dependencies failed"; exit 1; }
 
-presets=(${TVN_PRESETS:-linux linux-asan linux-tsan linux-release windows})
+presets=(${TVN_PRESETS:-linux linux-asan linux-tsan linux-release linux-fuzz windows})
 jobs=$(nproc)
 passed=0
 failed=0
