@@ -174,8 +174,9 @@ SoakResult RunSoak(ITavrinGenericGrabber* grabber, ITavrinBufferUsageProp* usage
                       << ResidentKib() << " KiB resident" << std::endl;
         }
     }
-    if (const HRESULT hr = grabber->FreeBuffers(); hr != S_OK) fail("FreeBuffers", hr);
+    // Measured while the buffers are still allocated, as they were after the first start.
     result.resident_growth_kib = ResidentKib() - resident_after_first_start;
+    if (const HRESULT hr = grabber->FreeBuffers(); hr != S_OK) fail("FreeBuffers", hr);
     result.seconds = static_cast<double>(platform::PerformanceCounter() - started_at) /
                      static_cast<double>(platform::PerformanceFrequency());
     return result;

@@ -5,24 +5,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "com/com_ptr.h"
 #include "com/scoped_bstr.h"
 #include "host_support/grabber_module.h"
+#include "platform/process.h"
 #include "sdk/sim/sim_control.h"
 #include "soak/soak_loop.h"
 
-int main(int argc, char** argv) {
-    tvn::soak::SoakOptions options;
-    CLI::App app{"The host's grab loop for millions of frames on the simulated camera"};
-    app.add_option("--frames", options.frames, "images to read in all")->check(CLI::PositiveNumber);
-    app.add_option("--per-start", options.frames_per_start, "images between a start and a stop")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--buffers", options.buffers, "frame buffers")->check(CLI::Range(1, 1000));
-    app.add_option("--seed", options.seed, "seed of the reader's random stalls");
-    CLI11_PARSE(app, argc, argv);
+namespace {
 
+// Loads the module and a grabber as a host does and runs the soak on it: 0 when every check
+// held, 1 when one failed, 2 when the grabber could not be loaded.
+int Soak(const tvn::soak::SoakOptions& options) {
     tvn::sim::Control::FreeRun(true);
     tvn::sim::Control::MinimalFill(true);
     const auto module =
@@ -43,4 +41,30 @@ int main(int argc, char** argv) {
         tvn::soak::RunSoak(host.grabber.Get(), host.buffer_usage.Get(), options, &std::cout);
     tvn::soak::PrintResult(result, std::cout);
     return result.ok() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tvn::soak::SoakOptions options;
+    CLI::App app{"The host's grab loop for millions of frames on the simulated camera"};
+    app.add_option("--frames", options.frames, "images to read in all")->check(CLI::PositiveNumber);
+    app.add_option("--per-start", options.frames_per_start, "images between a start and a stop")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--buffers", options.buffers, "frame buffers")->check(CLI::Range(1, 1000));
+    app.add_option("--seed", options.seed, "seed of the reader's random stalls");
+    CLI11_PARSE(app, argc, argv);
+
+    // A registry store and object namespace of the run's own.
+    const std::string id = std::to_string(tvn::platform::CurrentProcessId());
+    const std::filesystem::path registry =
+        std::filesystem::temp_directory_path() / ("tvn-grab-soak-" + id + ".reg");
+    tvn::platform::SetEnvironment("TVN_REGISTRY", registry.string());
+    tvn::platform::SetEnvironment("TVN_OBJECT_NAMESPACE", "tvn-grab-soak-" + id + "-");
+
+    const int status = Soak(options);
+    std::error_code ignored;
+    std::filesystem::remove(registry, ignored);
+    std::filesystem::remove(registry.string() + ".lock", ignored);
+    return status;
 }

@@ -18,4 +18,8 @@ struct WallClock {
 };
 WallClock ReadWallClock();
 
+// Processor time, user and system, in seconds: of the calling thread, and of the whole process.
+double ThreadCpuSeconds();
+double ProcessCpuSeconds();
+
 }  // namespace tvn::platform

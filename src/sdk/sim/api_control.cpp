@@ -14,6 +14,7 @@ using tvn::sim::Simulation;
 namespace {
 
 constexpr uint32_t kMaxTimeCodeRate = 100;  // frames must fit two decimal digits
+constexpr double kMaxPacedRate = 1'000'000.0;
 
 template <typename Body>
 J_Status Control(Body&& body) noexcept {
@@ -246,6 +247,24 @@ TVN_SIM_EXPORT J_Status TvnSim_SetFreeRun(int32_t enabled) {
     return Control([&](Simulation& sim) -> J_Status {
         sim.delivery().free_run = enabled != 0;
         sim.WakeStreams();
+        return J_OK;
+    });
+}
+
+TVN_SIM_EXPORT J_Status TvnSim_SetPacedRate(double frames_per_second) {
+    return Control([&](Simulation& sim) -> J_Status {
+        if (!(frames_per_second >= 0.0) || frames_per_second > kMaxPacedRate) {
+            return J_ERR_INVALID_PARAMETER;
+        }
+        sim.delivery().paced_rate = frames_per_second;
+        return J_OK;
+    });
+}
+
+TVN_SIM_EXPORT J_Status TvnSim_GetAcquisitionCpuSeconds(double* seconds) {
+    return Control([&](Simulation& sim) -> J_Status {
+        if (seconds == nullptr) return J_ERR_INVALID_PARAMETER;
+        *seconds = sim.delivery().acquisition_cpu_seconds.load();
         return J_OK;
     });
 }

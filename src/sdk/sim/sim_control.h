@@ -88,6 +88,12 @@ TVN_SIM_EXPORT J_Status TvnSim_StepFrames(uint32_t count);
 // Free run: frames as fast as buffers are queued, no frame is ever lost; otherwise frames come
 // at the camera's AcquisitionFrameRateRaw and are lost when no buffer is queued.
 TVN_SIM_EXPORT J_Status TvnSim_SetFreeRun(int32_t enabled);
+// Paced: streams started from now on make frames at frames_per_second (up to 1,000,000) in
+// place of the camera's frame rate, lost when no buffer is queued; 0 goes back to the camera's.
+TVN_SIM_EXPORT J_Status TvnSim_SetPacedRate(double frames_per_second);
+// The processor time, in seconds, of the acquisition threads that have ended (each stream's
+// runs from J_DataStream_StartAcquisition to J_DataStream_StopAcquisition): the camera's work.
+TVN_SIM_EXPORT J_Status TvnSim_GetAcquisitionCpuSeconds(double* seconds);
 // Minimal fill: only the frame counter is written into the image, not the test pattern.
 TVN_SIM_EXPORT J_Status TvnSim_SetMinimalFill(int32_t enabled);
 // LTC time code in the first four bytes of every image, at frames_per_second (0 switches off).
@@ -184,6 +190,14 @@ struct Control {
     static J_Status Step(uint32_t frames) { return TvnSim_StepFrames(frames); }
     static J_Status FreeRun(bool on) { return TvnSim_SetFreeRun(on ? 1 : 0); }
     static J_Status MinimalFill(bool on) { return TvnSim_SetMinimalFill(on ? 1 : 0); }
+    static J_Status PacedRate(double frames_per_second) {
+        return TvnSim_SetPacedRate(frames_per_second);
+    }
+    static double AcquisitionCpuSeconds() {
+        double seconds = 0.0;
+        TvnSim_GetAcquisitionCpuSeconds(&seconds);
+        return seconds;
+    }
     static J_Status TimeCode(const std::string& camera, uint32_t frames_per_second) {
         return TvnSim_SetTimeCode(camera.c_str(), frames_per_second);
     }

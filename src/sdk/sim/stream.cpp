@@ -190,6 +190,7 @@ J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
         acquiring_ = true;
         stopping_ = false;
         format_ = format;
+        if (delivery_.paced_rate.load() > 0.0) format_.frame_rate = delivery_.paced_rate.load();
         image_limit_ = image_count;
         produced_ = 0;
         delivered_ = 0;
@@ -401,7 +402,16 @@ void Stream::Run() {
                 resync = false;
             }
             if (now < next_frame) {
-                wake_.wait_until(lock, next_frame);
+                // A timed wait ends tens of microseconds late: a short period is kept by
+                // spinning for the last stretch of each wait.
+                if (period < kSpinnedPeriod && next_frame - now <= period) {
+                    lock.unlock();
+                    platform::SpinUntil([&] { return Clock::now() >= next_frame; },
+                                        next_frame - now);
+                    lock.lock();
+                } else {
+                    wake_.wait_until(lock, next_frame);
+                }
                 continue;
             }
             // A thread that fell behind does not catch up with a burst of frames.
@@ -420,6 +430,7 @@ void Stream::Run() {
         InputChanged();
         Deliver(lock, handle);
     }
+    delivery_.AddAcquisitionCpu(platform::ThreadCpuSeconds());
 }
 
 }  // namespace tvn::sim

@@ -97,6 +97,8 @@ private:
     // How long a free-running camera keeps looking for a buffer before it sleeps: in a busy
     // stream the next one is queued within microseconds, sooner than a sleep and a wake-up.
     static constexpr std::chrono::microseconds kQueueingSpin{50};
+    // Frame periods shorter than this are kept by spinning rather than by timed waits.
+    static constexpr std::chrono::microseconds kSpinnedPeriod{1000};
     std::atomic<bool> abandoned_{false};
 
     bool acquiring_ = false;

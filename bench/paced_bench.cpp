@@ -1,0 +1,231 @@
+// The grabber against the plain SDK loop with the simulated camera paced at a fixed frame rate,
+// as a real camera runs: the highest rate each keeps up with, losing no frame over 100,000 frames
+// with 8 buffers, and the host side's processor time per frame at 20,000 frames per second (the
+// camera's own thread left out). bench/README.md has the figures.
+//   paced_bench [--frames N] [--cpu-rate R]
+
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/com_ptr.h"
+#include "com/scoped_bstr.h"
+#include "host_support/grabber_module.h"
+#include "plain_sdk_stream.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "platform/thread.h"
+#include "sdk/sim/sim_control.h"
+
+namespace {
+
+using tvn::com::ComPtr;
+using tvn::host_support::GrabberInterfaces;
+using tvn::host_support::GrabberModule;
+
+constexpr int kBuffers = 8;
+
+uint64_t FrameCounter(const uint8_t* image) {
+    uint64_t counter = 0;
+    std::memcpy(&counter, image + tvn::sim::kFrameCounterOffset, sizeof counter);
+    return counter;
+}
+
+// One run at one rate: how many frames the camera made after the first one that the reader
+// never saw (those before it were made while the host was still starting its threads), and the
+// processor time of everything but the camera's thread.
+struct Trial {
+    uint64_t frames = 0;
+    uint64_t first = 0;  // the first frame's counter
+    uint64_t lost = 0;
+    double host_cpu_seconds = 0.0;
+    bool failed = false;
+};
+
+// Measures the processor time of the process less the camera's over the scope's life; the
+// camera's thread must have ended when it is read.
+class HostCpu {
+public:
+    HostCpu()
+        : process_(tvn::platform::ProcessCpuSeconds()),
+          camera_(tvn::sim::Control::AcquisitionCpuSeconds()) {}
+    double Seconds() const {
+        return (tvn::platform::ProcessCpuSeconds() - process_) -
+               (tvn::sim::Control::AcquisitionCpuSeconds() - camera_);
+    }
+
+private:
+    double process_;
+    double camera_;
+};
+
+// The module loaded and one grabber created, loaded and given its buffers, as a host does it.
+class HostGrabber {
+public:
+    HostGrabber() {
+        module_ = GrabberModule::Load(tvn::host_support::ModulePathNextToExecutable());
+        ComPtr<IUnknown> unknown;
+        if (!module_ || FAILED(module_->CreateGrabber(&unknown)) ||
+            FAILED(GrabberInterfaces::Query(unknown.Get(), &host_))) {
+            return;
+        }
+        tvn::com::ScopedBstr path(u"Software\\TavrinPacedBench\\");
+        ready_ = host_.grabber->Load(path.Get()) == S_OK &&
+                 host_.grabber->AllocateBuffers(kBuffers) == S_OK;
+    }
+    ~HostGrabber() {
+        if (ready_) host_.grabber->FreeBuffers();
+    }
+    HostGrabber(const HostGrabber&) = delete;
+    HostGrabber& operator=(const HostGrabber&) = delete;
+
+    bool ready() const { return ready_; }
+
+    Trial Run(double rate, uint64_t frames) {
+        Trial trial;
+        ITavrinGenericGrabber* const grabber = host_.grabber.Get();
+        tvn::sim::Control::PacedRate(rate);
+        const HostCpu cpu;
+        if (grabber->StartGrab() != S_OK) return {.failed = true};
+        std::atomic<bool> stopping{false};
+        auto queueing = tvn::platform::Thread::Create([&] {
+            while (!stopping.load()) grabber->QueueNextBuffer();
+        });
+        uint64_t last = 0;
+        while (trial.frames < frames) {
+            ImageHeader* image = nullptr;
+            grabber->GetNextImage(&image);
+            if (image == nullptr) {
+                trial.failed = true;
+                break;
+            }
+            last = FrameCounter(image->data);
+            if (trial.frames++ == 0) trial.first = last;
+            grabber->ReleaseCurrentImage();
+        }
+        stopping = true;
+        do {
+            grabber->WakeGrabber();
+        } while (queueing && !queueing->Join(10));
+        grabber->StopGrab();
+        grabber->ReleaseAllImages();
+        trial.lost = last - trial.first + 1 - trial.frames;
+        trial.host_cpu_seconds = cpu.Seconds();
+        return trial;
+    }
+
+private:
+    std::unique_ptr<GrabberModule> module_;
+    GrabberInterfaces host_;
+    bool ready_ = false;
+};
+
+// The same buffers (count and size) over the simulated SDK alone: wait for the new-buffer
+// event, take the buffer, look at its frame counter, queue it again.
+Trial RunPlainLoop(double rate, uint64_t frames) {
+    Trial trial;
+    tvn::sim::Control::PacedRate(rate);
+    const HostCpu cpu;
+    uint64_t last = 0;
+    {
+        tvn::bench::PlainSdkStream stream(kBuffers, {});
+        if (!stream.ok()) return {.failed = true};
+        while (trial.frames < frames) {
+            const J_BufferHandle buffer = stream.NextFrame();
+            const uint8_t* const data = stream.Data(buffer);
+            if (data == nullptr) {
+                trial.failed = true;
+                break;
+            }
+            last = FrameCounter(data);
+            if (trial.frames++ == 0) trial.first = last;
+            stream.Requeue(buffer);
+        }
+    }
+    trial.lost = last - trial.first + 1 - trial.frames;
+    trial.host_cpu_seconds = cpu.Seconds();
+    return trial;
+}
+
+template <typename Run>
+std::optional<double> HighestLosslessRate(const std::vector<double>& rates, uint64_t frames,
+                                          Run run) {
+    std::optional<double> highest;
+    for (const double rate : rates) {
+        const Trial trial = run(rate, frames);
+        std::cout << "    " << std::setw(8) << rate << " frames/s: " << trial.lost << " lost"
+                  << (trial.failed ? " (failed)" : "") << std::endl;
+        if (trial.failed || trial.lost != 0) break;
+        highest = rate;
+    }
+    return highest;
+}
+
+std::string RateText(const std::optional<double>& rate) {
+    return rate ? std::to_string(static_cast<int64_t>(*rate)) + " frames/s" : "none";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    uint64_t frames = 100'000;
+    double cpu_rate = 20'000;
+    CLI::App app{"The grabber against the plain SDK loop at camera-paced frame rates"};
+    app.add_option("--frames", frames, "frames per trial")->check(CLI::PositiveNumber);
+    app.add_option("--cpu-rate", cpu_rate, "the rate of the processor time comparison")
+        ->check(CLI::Range(1.0, 1'000'000.0));
+    CLI11_PARSE(app, argc, argv);
+
+    // A registry store and object namespace of the benchmark's own.
+    const std::string id = std::to_string(tvn::platform::CurrentProcessId());
+    const std::filesystem::path registry =
+        std::filesystem::temp_directory_path() / ("tvn-paced-bench-" + id + ".reg");
+    tvn::platform::SetEnvironment("TVN_REGISTRY", registry.string());
+    tvn::platform::SetEnvironment("TVN_OBJECT_NAMESPACE", "tvn-paced-bench-" + id + "-");
+    tvn::sim::ScopedWorld world;
+    tvn::sim::Control::MinimalFill(true);
+
+    int status = 0;
+    {
+        HostGrabber grabber;
+        if (!grabber.ready()) {
+            std::cerr << "paced_bench: the grabber cannot be loaded\n";
+            return 2;
+        }
+        const std::vector<double> rates{10'000, 20'000,  30'000,  40'000,  50'000, 60'000,
+                                        80'000, 100'000, 120'000, 150'000, 200'000};
+        std::cout << "highest rate with no frame lost over " << frames << " frames, " << kBuffers
+                  << " buffers\n  grabber:\n";
+        const auto grabber_rate = HighestLosslessRate(
+            rates, frames, [&](double rate, uint64_t count) { return grabber.Run(rate, count); });
+        std::cout << "  plain SDK loop:\n";
+        const auto plain_rate = HighestLosslessRate(rates, frames, RunPlainLoop);
+
+        const Trial grabber_cpu = grabber.Run(cpu_rate, frames);
+        const Trial plain_cpu = RunPlainLoop(cpu_rate, frames);
+        const auto per_frame_us = [](const Trial& trial) {
+            return trial.host_cpu_seconds * 1e6 / static_cast<double>(trial.frames);
+        };
+        std::cout << std::fixed << std::setprecision(2)
+                  << "grabber:        " << RateText(grabber_rate) << ", "
+                  << per_frame_us(grabber_cpu) << " us processor time per frame at " << cpu_rate
+                  << " frames/s (" << grabber_cpu.lost << " lost)\n"
+                  << "plain SDK loop: " << RateText(plain_rate) << ", " << per_frame_us(plain_cpu)
+                  << " us processor time per frame at " << cpu_rate << " frames/s ("
+                  << plain_cpu.lost << " lost)\n";
+        if (grabber_cpu.failed || plain_cpu.failed) status = 1;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(registry, ignored);
+    std::filesystem::remove(registry.string() + ".lock", ignored);
+    return status;
+}
