@@ -1,6 +1,7 @@
 // The control interface of the simulated camera SDK: injected failures, call counts, values
 // and access modes changed from outside.
 
+#include <limits>
 #include <string>
 
 #include "sdk_test_support.h"
@@ -148,6 +149,22 @@ TEST_F(SdkControl, ResetRestoresTheBuiltinWorldAndClearsFailures) {
     EXPECT_EQ(Control::GetInt(kDefaultCameraA, "GainRaw"), 0);
     Camera fresh(factory_, kDefaultCameraA);
     EXPECT_EQ(fresh.Int("GainRaw"), 0);
+}
+
+// A paced stream makes frames at the rate set, not the camera's 30 per second: a thousand frames
+// find no buffer queued within moments. The camera's processor time is counted once it stops.
+TEST_F(SdkControl, PacedRateReplacesTheCamerasFrameRate) {
+    for (const double refused : {-1.0, 2'000'000.0, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(Control::PacedRate(refused), J_ERR_INVALID_PARAMETER) << refused;
+    }
+    ASSERT_EQ(Control::PacedRate(100'000), J_OK);
+    const double camera_seconds = Control::AcquisitionCpuSeconds();
+    {
+        Grab grab(camera_, 1, 1024 * 768 + 512);
+        grab.Start();
+        ASSERT_TRUE(Eventually([&] { return grab.StreamInfo(J_STREAM_INFO_LOST) >= 1000; }));
+    }
+    EXPECT_GT(Control::AcquisitionCpuSeconds(), camera_seconds);
 }
 
 }  // namespace
