@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "sdk_test_support.h"
 
@@ -165,6 +166,27 @@ TEST_F(SdkControl, PacedRateReplacesTheCamerasFrameRate) {
         ASSERT_TRUE(Eventually([&] { return grab.StreamInfo(J_STREAM_INFO_LOST) >= 1000; }));
     }
     EXPECT_GT(Control::AcquisitionCpuSeconds(), camera_seconds);
+}
+
+// What a caller opened and has not closed yet, by kind.
+TEST_F(SdkControl, OpenHandlesCountWhatIsOpenNow) {
+    const auto counts = [] {
+        return std::vector<uint64_t>{
+            Control::OpenHandles(TVN_SIM_FACTORIES), Control::OpenHandles(TVN_SIM_CAMERAS),
+            Control::OpenHandles(TVN_SIM_STREAMS), Control::OpenHandles(TVN_SIM_EVENTS)};
+    };
+    const auto before = counts();
+    {
+        Factory factory;
+        Camera camera(factory, kDefaultCameraB);
+        Grab grab(camera, 1, 1024);
+        EXPECT_EQ(counts(), (std::vector<uint64_t>{before[0] + 1, before[1] + 1, before[2] + 1,
+                                                   before[3] + 1}));
+    }
+    EXPECT_EQ(counts(), before);
+    uint64_t count = 0;
+    EXPECT_EQ(TvnSim_GetOpenHandles(4, &count), J_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(TvnSim_GetOpenHandles(TVN_SIM_CAMERAS, nullptr), J_ERR_INVALID_PARAMETER);
 }
 
 }  // namespace

@@ -211,6 +211,28 @@ TVN_SIM_EXPORT J_Status TvnSim_ResetCallCounts(void) {
     });
 }
 
+TVN_SIM_EXPORT J_Status TvnSim_GetOpenHandles(uint32_t kind, uint64_t* count) {
+    return Control([&](Simulation& sim) -> J_Status {
+        if (count == nullptr) return J_ERR_INVALID_PARAMETER;
+        switch (kind) {
+            case TVN_SIM_FACTORIES:
+                *count = sim.factories.Size();
+                return J_OK;
+            case TVN_SIM_CAMERAS:
+                *count = sim.cameras.Size();
+                return J_OK;
+            case TVN_SIM_STREAMS:
+                *count = sim.streams.Size();
+                return J_OK;
+            case TVN_SIM_EVENTS:
+                *count = sim.conditions.Size();
+                return J_OK;
+            default:
+                return J_ERR_INVALID_PARAMETER;
+        }
+    });
+}
+
 TVN_SIM_EXPORT J_Status TvnSim_SwapNextTwo(void) {
     return Control([](Simulation& sim) -> J_Status {
         sim.delivery().swap_pending = true;

@@ -50,6 +50,11 @@ public:
         return object;
     }
 
+    std::size_t Size() const {
+        std::shared_lock lock(mutex_);
+        return objects_.size();
+    }
+
     std::vector<std::shared_ptr<T>> All() const {
         std::shared_lock lock(mutex_);
         std::vector<std::shared_ptr<T>> all;

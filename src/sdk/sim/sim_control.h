@@ -77,6 +77,14 @@ TVN_SIM_EXPORT J_Status TvnSim_ClearFailures(void);
 TVN_SIM_EXPORT uint64_t TvnSim_GetCallCount(const char* function);
 TVN_SIM_EXPORT J_Status TvnSim_ResetCallCounts(void);
 
+// Handles open now, of one kind: factories, cameras, streams or event conditions (those made by
+// J_DataStream_RegisterEvent and not yet closed with J_Event_Close).
+#define TVN_SIM_FACTORIES 0u
+#define TVN_SIM_CAMERAS 1u
+#define TVN_SIM_STREAMS 2u
+#define TVN_SIM_EVENTS 3u
+TVN_SIM_EXPORT J_Status TvnSim_GetOpenHandles(uint32_t kind, uint64_t* count);
+
 // Delivery. Every setting applies to all streams of the process.
 // The next two frames fill the second queued buffer first, then the first.
 TVN_SIM_EXPORT J_Status TvnSim_SwapNextTwo(void);
@@ -183,6 +191,12 @@ struct Control {
         return TvnSim_GetCallCount(function.c_str());
     }
     static J_Status ResetCalls() { return TvnSim_ResetCallCounts(); }
+
+    static uint64_t OpenHandles(uint32_t kind) {
+        uint64_t count = 0;
+        TvnSim_GetOpenHandles(kind, &count);
+        return count;
+    }
 
     static J_Status SwapNextTwo() { return TvnSim_SwapNextTwo(); }
     static J_Status Pause() { return TvnSim_PauseDelivery(); }
