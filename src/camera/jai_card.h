@@ -54,7 +54,8 @@ public:
     CJAICard(const CJAICard&) = delete;
     CJAICard& operator=(const CJAICard&) = delete;
 
-    // Frame buffers of the image size, queued to the stream (camera/card_buffers.cpp).
+    // Frame buffers of the image size, queued to the stream (camera/card_buffers.cpp). While
+    // grabbing, a reallocation waits for the next StartGrab: the stream holds the buffers.
     void AllocateBuffers(int32_t count) override;
     void ReallocateBuffers() override;
     bool QueueNextBuffer() override;
@@ -69,8 +70,10 @@ public:
     virtual int32_t GetBitsPerPixel();
     virtual int32_t GetBitDepth();
     virtual int32_t GetImageFormat();
-    // Recomputes and stores the image byte size: width x height x bits per pixel / 8.
+    // Recomputes and stores the image byte size: width x height x bits per pixel / 8. The
+    // host's size is held at the largest 32-bit one, for which no buffer can be made.
     int32_t GetImageSize();
+    int64_t GetImageBytes();
     // Bounds a requested region of interest to the camera's maximum size.
     void FitROI(int32_t& width, int32_t& height, int32_t& offset_x, int32_t& offset_y) const;
     // Follows the camera's maximum size and pixel format after a feature was written.
@@ -143,15 +146,20 @@ private:
     // The stream (camera/acquisition_stream.cpp).
     bool CreateStream(uint32_t stream_index, uint32_t buffer_size);
     bool TerminateStream();
+    // False when the SDK refused: the stream then stays open, to be closed later.
+    bool CloseStream();
     bool AnnounceBuffers(uint32_t buffer_size);
+    // False when the stream kept a buffer.
     bool RevokeBuffers();
     void StreamImageThread();
+    // Frees the buffers and makes as many at the current image size (camera/card_buffers.cpp).
+    void RemakeBuffers();
 
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t offset_x_ = 0;
     int32_t offset_y_ = 0;
-    int32_t image_byte_size_ = 0;
+    int64_t image_byte_size_ = 0;
     int32_t max_width_ = 0;
     int32_t max_height_ = 0;
     int32_t settings_loading_ = 0;
@@ -161,6 +169,11 @@ private:
     std::unique_ptr<tvn::platform::Thread> stream_thread_;
     int64_t pixel_format_ = 0;
     std::unique_ptr<tvn::platform::ManualResetEvent> stop_event_;
+    // Orders starting and stopping against remaking the buffers; guards the two flags.
+    tvn::platform::CriticalSection acquisition_lock_;
+    bool acquiring_ = false;
+    bool reallocation_pending_ = false;
+    // The host's user-interface thread's: the acquisition and stream code use their own.
     J_Status last_result_ = J_OK;
     J_NodeHandle node_handle_ = nullptr;
     int32_t stored_values_a_[3] = {};

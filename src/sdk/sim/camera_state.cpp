@@ -80,6 +80,11 @@ CameraState::CameraState(CameraIdentity identity, std::vector<Node> nodes, Senso
     ApplyGeometry();
 }
 
+bool CameraState::IsImageLayout(int index) const {
+    return index == width_ || index == height_ || index == offset_x_ || index == offset_y_ ||
+           index == pixel_format_;
+}
+
 bool CameraState::HasId(std::string_view id) const {
     return std::any_of(identity_.ids.begin(), identity_.ids.end(),
                        [&](const CameraIdentity::Id& entry) { return entry.id == id; });
@@ -157,6 +162,9 @@ J_Status CameraState::SetInt(int index, int64_t value, bool privileged) {
         return J_ERR_WRONG_NODE_TYPE;
     }
     if (!privileged && !IsWritable(node.access)) return J_ERR_ACCESS_DENIED;
+    // As a GigE Vision camera locks its transport parameters: the image layout stays as it is
+    // while the camera sends.
+    if (!privileged && sending() && IsImageLayout(index)) return J_ERR_ACCESS_DENIED;
     switch (node.kind) {
         case NodeKind::kInteger:
             if (value < node.int_min || value > node.int_max ||

@@ -99,6 +99,8 @@ public:
 
 private:
     void ApplyGeometry();
+    // Width, Height, the offsets and PixelFormat: refused while the camera sends.
+    bool IsImageLayout(int index) const;
     int64_t PatternValue(const Node& node) const;
     uint32_t PayloadLocked() const;
 
