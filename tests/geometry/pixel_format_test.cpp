@@ -59,30 +59,26 @@ TEST(AbsurdSensorTest, SizesStayInRangeAndBuffersAreRefused) {
     const sim::ScopedWorld world;
     for (const int64_t side : {int64_t{2147483644}, int64_t{1} << 31, int64_t{1} << 40}) {
         SCOPED_TRACE(side);
-        const std::string extent = std::to_string(side);
-        ASSERT_EQ(sim::Control::LoadJson(R"json({"cameras": [
+        // Every "SIDE" of the world becomes the side.
+        std::string json = R"json({"cameras": [
   {"model": "G1", "serialNumber": "S1", "macAddress": "00-0C-DF-0A-00-01",
    "cameraIds": ["GigE::FD::00-0C-DF-0A-00-01"],
    "features": [
     {"name": "ImageFormatControl", "kind": "category", "features": [
-      {"name": "Width", "kind": "integer", "min": 4, "max": )json" +
-                                         extent +
-                                         R"json(, "inc": 4, "value": 4},
-      {"name": "Height", "kind": "integer", "min": 2, "max": )json" +
-                                         extent +
-                                         R"json(, "inc": 2, "value": 2},
-      {"name": "OffsetX", "kind": "integer", "min": 0, "max": )json" +
-                                         extent +
-                                         R"json(},
-      {"name": "OffsetY", "kind": "integer", "min": 0, "max": )json" +
-                                         extent +
-                                         R"json(},
+      {"name": "Width", "kind": "integer", "min": 4, "max": SIDE, "inc": 4, "value": 4},
+      {"name": "Height", "kind": "integer", "min": 2, "max": SIDE, "inc": 2, "value": 2},
+      {"name": "OffsetX", "kind": "integer", "min": 0, "max": SIDE},
+      {"name": "OffsetY", "kind": "integer", "min": 0, "max": SIDE},
       {"name": "PixelFormat", "kind": "enumeration", "value": "RGB12Packed", "entries": [
         {"name": "RGB12Packed", "value": 36700186}]}
     ]}
    ]}
-]})json"),
-                  J_OK);
+]})json";
+        const std::string extent = std::to_string(side);
+        for (size_t at = json.find("SIDE"); at != std::string::npos; at = json.find("SIDE", at)) {
+            json.replace(at, 4, extent);
+        }
+        ASSERT_EQ(sim::Control::LoadJson(json), J_OK);
         CameraDirectory directory;
         CJAICard card(platform::AnsiToUtf16(test::UniqueRegistryPath()), directory);
         card.SetROI(INT32_MAX, INT32_MAX, 8, 2);
