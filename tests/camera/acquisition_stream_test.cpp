@@ -301,24 +301,32 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A reallocation asked for while grabbing is made when the next grab starts, before the
-// stream is given the buffers: they then have the image size of that moment.
+// stream is given the buffers, and only then.
 TEST_F(AcquisitionStreamTest, ReallocationWhileGrabbingIsMadeAtTheNextStart) {
+    constexpr uint8_t kMark = 0xA5;
+    const auto mark = [](CJAIImage& record) { record.data()[0] = kMark; };
+    const auto first_bytes = [](CJAICard& grabbing) {
+        std::vector<uint8_t> bytes;
+        grabbing.ForEachRecord(CTripleList::ListId::kFree,
+                               [&](CJAIImage& record) { bytes.push_back(record.data()[0]); });
+        return bytes;
+    };
     auto card = MakeCard();
     card->AllocateBuffers(2);
     card->StartGrab();
     card->ReallocateBuffers();
     card->StopGrab();
-    std::vector<CJAIImage*> before;
-    card->ForEachRecord(CTripleList::ListId::kFree,
-                        [&](CJAIImage& record) { before.push_back(&record); });
-    card->SetROI(64, 32, 0, 0);
+    card->ForEachRecord(CTripleList::ListId::kFree, mark);
     card->StartGrab();
-    card->ForEachRecord(CTripleList::ListId::kFree, [&](CJAIImage& record) {
-        EXPECT_NE(record.buffer_handle(), nullptr);
-        EXPECT_EQ(std::count(before.begin(), before.end(), &record), 0);
+    EXPECT_EQ(first_bytes(*card), (std::vector<uint8_t>{0, 0})) << "remade at the start";
+    card->ForEachRecord(CTripleList::ListId::kFree, [](CJAIImage& record) {
+        EXPECT_NE(record.buffer_handle(), nullptr) << "and announced";
     });
     card->StopGrab();
-    EXPECT_EQ(card->GetBufferCount(), 2);
+    card->ForEachRecord(CTripleList::ListId::kFree, mark);
+    card->StartGrab();
+    EXPECT_EQ(first_bytes(*card), (std::vector<uint8_t>{kMark, kMark})) << "once only";
+    card->StopGrab();
 }
 
 // A close the SDK refuses leaves the stream open, reported; the next stop closes it.
