@@ -181,5 +181,36 @@ TEST(SdkWorldJson, AnOpenCameraKeepsWorkingWhenTheWorldIsReplaced) {
     EXPECT_EQ(value, 1024);
 }
 
+// Some cameras' booleans refuse the enumeration entry calls; a camera of the world says so.
+TEST(SdkWorldJson, BooleansRefuseTheEntryCallsOnACameraWithoutBooleanEntries) {
+    ScopedWorld world;
+    const auto camera_json = [](const char* option) {
+        return std::string(R"({"cameras": [{"model": "M", "serialNumber": "S",
+          "macAddress": "00-11-22-33-44-55", "cameraIds": ["GigE::M"])") +
+               option + R"(, "features": [{"name": "Flag", "kind": "boolean", "value": 1}]}]})";
+    };
+    for (const bool entries : {true, false}) {
+        SCOPED_TRACE(entries);
+        ASSERT_EQ(Control::LoadJson(camera_json(entries ? "" : R"(, "booleanEntries": false)")),
+                  J_OK);
+        Factory factory;
+        Camera camera(factory, "GigE::M");
+        const J_NodeHandle flag = camera.Node("Flag");
+        uint32_t count = 7;
+        J_NodeHandle entry = nullptr;
+        EXPECT_EQ(J_Node_GetNumOfEnumEntries(flag, &count), entries ? J_OK : J_ERR_WRONG_NODE_TYPE);
+        EXPECT_EQ(J_Node_GetEnumEntryByIndex(flag, 1, &entry),
+                  entries ? J_OK : J_ERR_WRONG_NODE_TYPE);
+        EXPECT_EQ(count, entries ? 2u : 7u);
+        EXPECT_EQ(camera.Int("Flag"), 1) << "the value works either way";
+        EXPECT_EQ(camera.SetInt("Flag", 0), J_OK);
+    }
+    platform::DebugCapture capture;
+    EXPECT_EQ(Control::LoadJson(camera_json(R"(, "booleanEntries": 0)")), J_ERR_INVALID_PARAMETER);
+    EXPECT_TRUE(capture.Contains(
+        "TvnSim: camera JSON text: at /cameras/0/booleanEntries: must be true or false - no "
+        "camera is offered"));
+}
+
 }  // namespace
 }  // namespace tvn::sim::test

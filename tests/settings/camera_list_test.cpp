@@ -30,6 +30,24 @@ TEST_F(CameraList, AModelNameThatCannotBeReadGivesAnEmptyText) {
     EXPECT_EQ(Choices(0).front(), (Choice{0, " [U305120]"}));
 }
 
+// Camera texts are texts, never formats; each read starts with the buffer's whole size.
+TEST_F(CameraList, CameraTextsAreListedAndLoggedAsTheyAre) {
+    ASSERT_EQ(Control::LoadJson(R"json({"cameras": [
+      {"model": "M%s%n", "serialNumber": "S%d-A-SERIAL-NUMBER-LONGER-THAN-THE-MODEL",
+       "macAddress": "00-11-22-33-44-55", "cameraIds": ["GigE::M"], "features": [
+        {"name": "ImageFormatControl", "kind": "category", "features": [
+          {"name": "PixelFormat", "kind": "enumeration", "entries": [
+            {"name": "Mono8", "value": "0x01080001", "displayName": "100%s%n"}]}]}]}]})json"),
+              J_OK);
+    platform::DebugCapture capture;
+    ASSERT_TRUE(LoadCard());
+    const std::string text = "M%s%n [S%d-A-SERIAL-NUMBER-LONGER-THAN-THE-MODEL]";
+    EXPECT_EQ(Choices(0), (std::vector<Choice>{{0, text}}));
+    EXPECT_TRUE(capture.Contains(text));
+    EXPECT_EQ(Choices(1), (std::vector<Choice>{{0, "100%s%n"}}));
+    EXPECT_TRUE(capture.Contains("100%s%n"));
+}
+
 TEST_F(CameraList, ASwitchMovesTheCameraTheInUseMarkAndTheLastCamera) {
     ASSERT_TRUE(LoadCard());
     card().AllocateBuffers(2);
