@@ -35,7 +35,7 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
     // A word that names no subcommand is left over rather than reported by name.
     const auto left = app->remaining();
     if (app->get_subcommands().empty() && !left.empty() && !left.front().starts_with("-")) {
-        message = "unknown subcommand '" + left.front() + "' (cameras, info or grab)";
+        message = "unknown subcommand '" + left.front() + "' (cameras, info, set or grab)";
     }
     return "tvnhost: " + message +
            "\nRun 'tvnhost --help' or 'tvnhost SUBCOMMAND --help' for the options.\n";
@@ -75,6 +75,18 @@ int Run(int argc, char** argv) {
         "format, and what its settings, adjustment and advanced settings interfaces offer.");
     info->add_flag("--all", info_options.all_features,
                    "also the features the camera marks invisible");
+
+    tvnhost::SetOptions set_options;
+    CLI::App* set = app.add_subcommand(
+        "set",
+        "Load the grabber, change settings and adjustments by the keys 'tvnhost info' shows, "
+        "and show what the grabber reads back and the image format that follows. The grabber "
+        "saves each change for the camera.");
+    set->add_option("-s,--setting", set_options.settings,
+                    "KEY=VALUE: choose the choice VALUE of the setting KEY (repeatable; "
+                    "settings are changed first, in the order given)");
+    set->add_option("-a,--adjustment", set_options.adjustments,
+                    "KEY=VALUE: set the adjustment KEY to VALUE (repeatable)");
 
     tvnhost::GrabOptions grab_options;
     uint64_t frames = 0;
@@ -144,6 +156,7 @@ int Run(int argc, char** argv) {
         ExitCode code = ExitCode::kSuccess;
         if (*cameras) code = tvnhost::RunCameras(common, cameras_options, debug, std::cout);
         if (*info) code = tvnhost::RunInfo(common, info_options, debug, std::cout);
+        if (*set) code = tvnhost::RunSet(common, set_options, debug, std::cout);
         if (*grab) code = tvnhost::RunGrab(common, grab_options, debug, std::cout);
         std::cout.flush();
         return Code(code);
