@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -45,10 +44,11 @@ bool CJAICard::BuildCameraList() {
             ReadCameraInfo(directory_.factory_handle(), camera_id, J_CAMERA_INFO_MODEL_NAME);
         const TextBuffer serial =
             ReadCameraInfo(directory_.factory_handle(), camera_id, J_CAMERA_INFO_SERIAL_NUMBER);
-        TextBuffer text{};
-        std::snprintf(text.data(), text.size(), "%s [%s]", model.data(), serial.data());
-        LogPlain(text.data());
-        AddChoice(0, tvn::platform::AnsiToUtf16(text.data()), position);
+        // "model [serial]", cut to what the camera list's 512-byte text holds.
+        std::string text = std::string(model.data()) + " [" + serial.data() + "]";
+        if (text.size() >= kTextSize) text.resize(kTextSize - 1);
+        LogPlain(text);
+        AddChoice(0, tvn::platform::AnsiToUtf16(text), position);
         ++position;
     }
     return true;

@@ -1,6 +1,7 @@
 // Camera worlds described in the JSON camera format, from TVN_SIM_CAMERAS or the control
 // interface.
 
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -210,6 +211,20 @@ TEST(SdkWorldJson, BooleansRefuseTheEntryCallsOnACameraWithoutBooleanEntries) {
     EXPECT_TRUE(capture.Contains(
         "TvnSim: camera JSON text: at /cameras/0/booleanEntries: must be true or false - no "
         "camera is offered"));
+}
+
+TEST(SdkWorldJson, AnIntegerMayRangeOverAllSixtyFourBits) {
+    ScopedWorld world;
+    ASSERT_EQ(Control::LoadJson(R"({"cameras": [{"model": "M", "serialNumber": "S",
+      "macAddress": "00-11-22-33-44-55", "cameraIds": ["GigE::M"], "features": [
+        {"name": "Wide", "kind": "integer", "min": -9223372036854775808,
+         "max": 9223372036854775807, "value": 9223372036854775807}]}]})"),
+              J_OK);
+    Factory factory;
+    Camera camera(factory, "GigE::M");
+    EXPECT_EQ(camera.Int("Wide"), INT64_MAX);
+    EXPECT_EQ(camera.SetInt("Wide", INT64_MIN), J_OK);
+    EXPECT_EQ(camera.Int("Wide"), INT64_MIN);
 }
 
 }  // namespace

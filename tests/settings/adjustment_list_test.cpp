@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,7 @@ TEST_F(AdjustmentList, KeysNoEntryHasReadZeroAndChangeNothing) {
 TEST_F(AdjustmentList, InfoOutsideTheListLeavesTheOutputsAlone) {
     ASSERT_TRUE(LoadCard());
     const LONG count = static_cast<LONG>(Adjustments().size());
-    for (const LONG position : {-1, count, INT_MIN, INT_MAX}) {
+    for (const LONG position : std::initializer_list<LONG>{-1, count, INT_MIN, INT_MAX}) {
         Adjustment a;
         com::ScopedBstr name(u"kept");
         ASSERT_EQ(adjustments_->GetAdjustmentInfo(

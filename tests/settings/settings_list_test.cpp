@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -157,7 +158,7 @@ TEST_F(SettingsList, TheImageFormatChangeMakesTheImageSizeAndBuffersFollow) {
 TEST_F(SettingsList, InfoOutsideTheListsLeavesTheOutputsAlone) {
     ASSERT_TRUE(LoadCard());
     const LONG count = static_cast<LONG>(SettingKeys().size());
-    for (const LONG position : {-1, count, INT_MIN, INT_MAX}) {
+    for (const LONG position : std::initializer_list<LONG>{-1, count, INT_MIN, INT_MAX}) {
         LONG key = 1234;
         com::ScopedBstr name(u"kept");
         ASSERT_EQ(settings_->GetSettingInfo(position, name.Receive(), &key), S_OK);

@@ -161,7 +161,7 @@ J_Status CameraState::SetInt(int index, int64_t value, bool privileged) {
     switch (node.kind) {
         case NodeKind::kInteger:
             if (value < node.int_min || value > node.int_max ||
-                (value - node.int_min) % node.int_inc != 0) {
+                !OnStep(value, node.int_min, node.int_inc)) {
                 return J_ERR_OUT_OF_RANGE;
             }
             break;

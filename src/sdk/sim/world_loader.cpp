@@ -238,7 +238,7 @@ private:
         if (node.int_inc < 1) Fail(spec.place() + "/inc", "must be 1 or more");
         if (node.int_min > node.int_max) Fail(spec.place() + "/max", "must not be below min");
         if (node.int_value < node.int_min || node.int_value > node.int_max ||
-            (node.int_value - node.int_min) % node.int_inc != 0) {
+            !OnStep(node.int_value, node.int_min, node.int_inc)) {
             Fail(spec.place() + "/value", "must lie between min and max, on a step of inc");
         }
     }
