@@ -77,75 +77,62 @@ const AdjustmentDescriptor* CAdjustmentSupport::FindAdjustment(int32_t key) cons
     return found == adjustments_.end() ? nullptr : &*found;
 }
 
-void CAdjustmentSupport::GetAdjustmentInt(int32_t key, int32_t* value) {
-    *value = 0;
-    const AdjustmentDescriptor* entry = FindAdjustment(key);
+namespace {
+
+// The entry's adjustment object serves the call, or, without one, the feature operation of the
+// key. A key no entry has is served by neither.
+template <typename OnAdjustment, typename OnFeature>
+void Dispatch(const AdjustmentDescriptor* entry, OnAdjustment on_adjustment, OnFeature on_feature) {
     if (!entry) return;
     if (entry->adjustment) {
-        entry->adjustment->GetInt(value);
+        on_adjustment(*entry->adjustment);
     } else {
-        GetFeatureInt(key, value);
+        on_feature();
     }
 }
 
+}  // namespace
+
+void CAdjustmentSupport::GetAdjustmentInt(int32_t key, int32_t* value) {
+    *value = 0;
+    Dispatch(
+        FindAdjustment(key), [&](CAdjustment& a) { a.GetInt(value); },
+        [&] { GetFeatureInt(key, value); });
+}
+
 void CAdjustmentSupport::SetAdjustmentInt(int32_t key, int32_t value) {
-    const AdjustmentDescriptor* entry = FindAdjustment(key);
-    if (!entry) return;
-    if (entry->adjustment) {
-        entry->adjustment->SetInt(value);
-    } else {
-        SetFeatureInt(key, value);
-    }
+    Dispatch(
+        FindAdjustment(key), [&](CAdjustment& a) { a.SetInt(value); },
+        [&] { SetFeatureInt(key, value); });
 }
 
 void CAdjustmentSupport::GetAdjustmentDouble(int32_t key, double* value) {
     *value = 0.0;
-    const AdjustmentDescriptor* entry = FindAdjustment(key);
-    if (!entry) return;
-    if (entry->adjustment) {
-        entry->adjustment->GetDouble(value);
-    } else {
-        GetFeatureDouble(key, value);
-    }
+    Dispatch(
+        FindAdjustment(key), [&](CAdjustment& a) { a.GetDouble(value); },
+        [&] { GetFeatureDouble(key, value); });
 }
 
 void CAdjustmentSupport::SetAdjustmentDouble(int32_t key, double value) {
-    const AdjustmentDescriptor* entry = FindAdjustment(key);
-    if (!entry) return;
-    if (entry->adjustment) {
-        entry->adjustment->SetDouble(value);
-    } else {
-        SetFeatureDouble(key, value);
-    }
+    Dispatch(
+        FindAdjustment(key), [&](CAdjustment& a) { a.SetDouble(value); },
+        [&] { SetFeatureDouble(key, value); });
 }
 
 void CAdjustmentSupport::GetAdjustmentAux(int32_t key, int32_t* value) {
     *value = 0;
-    const AdjustmentDescriptor* entry = FindAdjustment(key);
-    if (!entry) return;
-    if (entry->adjustment) {
-        entry->adjustment->GetAux(value);
-    } else {
-        GetFeatureAux(key, value);
-    }
+    Dispatch(
+        FindAdjustment(key), [&](CAdjustment& a) { a.GetAux(value); },
+        [&] { GetFeatureAux(key, value); });
 }
 
 void CAdjustmentSupport::SetAdjustmentAux(int32_t key, int32_t value) {
-    const AdjustmentDescriptor* entry = FindAdjustment(key);
-    if (!entry) return;
-    if (entry->adjustment) {
-        entry->adjustment->SetAux(value);
-    } else {
-        SetFeatureAux(key, value);
-    }
+    Dispatch(
+        FindAdjustment(key), [&](CAdjustment& a) { a.SetAux(value); },
+        [&] { SetFeatureAux(key, value); });
 }
 
 void CAdjustmentSupport::ExecuteAdjustment(int32_t key) {
-    const AdjustmentDescriptor* entry = FindAdjustment(key);
-    if (!entry) return;
-    if (entry->adjustment) {
-        entry->adjustment->Execute();
-    } else {
-        ExecuteFeature(key);
-    }
+    Dispatch(
+        FindAdjustment(key), [](CAdjustment& a) { a.Execute(); }, [&] { ExecuteFeature(key); });
 }
