@@ -71,6 +71,24 @@ TEST_F(CameraList, ASwitchMovesTheCameraTheInUseMarkAndTheLastCamera) {
     EXPECT_STREQ(next->camera_id(), kCameraB);
 }
 
+// The switch rebuilds the list that SetCurrentChoice is walking, here into a longer one.
+TEST_F(CameraList, ASwitchToACameraWithMoreSettingsLeavesAWholeList) {
+    ASSERT_EQ(Control::LoadJson(R"json({"cameras": [
+      {"model": "Small", "serialNumber": "1", "macAddress": "00-00-00-00-00-01",
+       "cameraIds": ["GigE::small"], "features": [
+        {"name": "ImageFormatControl", "kind": "category", "features": [
+          {"name": "PixelFormat", "kind": "enumeration", "entries": [
+            {"name": "Mono8", "value": "0x01080001"}]}]}]},
+      {"model": "Full", "serialNumber": "2", "macAddress": "00-00-00-00-00-02",
+       "cameraIds": ["GigE::full"], "features": "builtin"}]})json"),
+              J_OK);
+    ASSERT_TRUE(LoadCard());
+    ASSERT_EQ(SettingKeys(), (std::vector<LONG>{0, 1}));
+    ASSERT_EQ(Choose(0, 1), S_OK);
+    EXPECT_STREQ(card().camera_id(), "GigE::full");
+    EXPECT_EQ(SettingKeys(), (std::vector<LONG>{0, 1, 2, 5, 4, 3, 7, 6, 22}));
+}
+
 TEST_F(CameraList, ChoosingTheCurrentCameraReopensNothing) {
     Save("JAI\\", "LastCamera", kMacB);
     ASSERT_TRUE(LoadCard());

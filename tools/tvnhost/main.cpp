@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "grabber_module.h"
@@ -82,11 +83,21 @@ int Run(int argc, char** argv) {
         "Load the grabber, change settings and adjustments by the keys 'tvnhost info' shows, "
         "and show what the grabber reads back and the image format that follows. The grabber "
         "saves each change for the camera.");
-    set->add_option("-s,--setting", set_options.settings,
-                    "KEY=VALUE: choose the choice VALUE of the setting KEY (repeatable; "
-                    "settings are changed first, in the order given)");
-    set->add_option("-a,--adjustment", set_options.adjustments,
-                    "KEY=VALUE: set the adjustment KEY to VALUE (repeatable)");
+    // One value an occurrence, collected as it is parsed (a vector option would do the same,
+    // but its text splitting draws a false null-dereference warning from GCC at -O2).
+    const auto collect = [](std::vector<std::string>& into) {
+        return [&into](const std::string& value) { into.push_back(value); };
+    };
+    set->add_option_function<std::string>(
+           "-s,--setting", collect(set_options.settings),
+           "KEY=VALUE: choose the choice VALUE of the setting KEY (repeatable; settings are "
+           "changed first, in the order given)")
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    set->add_option_function<std::string>("-a,--adjustment", collect(set_options.adjustments),
+                                          "KEY=VALUE: set the adjustment KEY to VALUE (repeatable)")
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 
     tvnhost::GrabOptions grab_options;
     uint64_t frames = 0;
