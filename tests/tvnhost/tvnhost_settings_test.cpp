@@ -2,6 +2,7 @@
 // the command line, each run in a process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@ namespace {
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// Whether the output holds this line (Windows ends its lines with CR LF).
+bool HasLine(const std::string& out, const std::string& line) {
+    const std::vector<std::string> lines = Lines(out);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 TEST(TvnhostSettings, InfoListsTheSettingsAndAdjustmentsWithKeysChoicesAndRanges) {
@@ -26,26 +33,27 @@ TEST(TvnhostSettings, InfoListsTheSettingsAndAdjustmentsWithKeysChoicesAndRanges
           "  Packet Delay [key 9]: 0 (0 to 10000)", "  Exposure Time [key 10]: 792 (2 to 792)",
           "  Exposure Time (us) [key 11]: 33333 (10 to 33333)",
           "  Binning Vertical [key 21]: 1 (1 to 2)", "  Binning Mode [key 22]:"}) {
-        EXPECT_TRUE(Has(run.out, std::string(line) + "\n")) << line << "\n" << run.out;
+        EXPECT_TRUE(HasLine(run.out, line)) << line << "\n" << run.out;
     }
 }
 
 TEST(TvnhostSettings, SetChangesTheImageFormatAndTheExposureAndShowsThemTakeEffect) {
     const auto run = RunTvnhost({"set", "--setting", "1=2", "-a", "10=400", "-a", "11=1000"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "Image Format [key 1]: 2  Mono 12\n"
-              "Exposure Time [key 10]: 400 (2 to 792)\n"
-              "Exposure Time (us) [key 11]: 1000 (10 to 33333)\n"
-              "image: 1024 x 768 at (0, 0), 1572864 bytes, format code 100 (mono)\n");
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  "Image Format [key 1]: 2  Mono 12", "Exposure Time [key 10]: 400 (2 to 792)",
+                  "Exposure Time (us) [key 11]: 1000 (10 to 33333)",
+                  "image: 1024 x 768 at (0, 0), 1572864 bytes, format code 100 (mono)"}));
 }
 
 TEST(TvnhostSettings, SetSwitchesTheCameraAndTheImageFollows) {
     const auto run = RunTvnhost({"set", "-s", "0=1"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "Camera List [key 0]: 1  CB-140GE [U412733]\n"
-              "image: 1392 x 1040 at (0, 0), 1447680 bytes, format code 101 (Bayer mosaic)\n");
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  "Camera List [key 0]: 1  CB-140GE [U412733]",
+                  "image: 1392 x 1040 at (0, 0), 1447680 bytes, format code 101 (Bayer mosaic)"}));
 }
 
 struct BadSetCase {
