@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry.h"
+#include "support/test_environment.h"
 #include "tvnhost_run.h"
 
 namespace tvnhost::test {
@@ -54,6 +56,32 @@ TEST(TvnhostSettings, SetSwitchesTheCameraAndTheImageFollows) {
               (std::vector<std::string>{
                   "Camera List [key 0]: 1  CB-140GE [U412733]",
                   "image: 1392 x 1040 at (0, 0), 1447680 bytes, format code 101 (Bayer mosaic)"}));
+}
+
+// A floating-point extra feature, added through the camera's AddFeature value.
+TEST(TvnhostSettings, SetTakesANumberForAFloatingPointAdjustment) {
+    const std::string registry = tvn::test::UniqueRegistryPath();
+    auto key = tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
+                                                        registry + "JAI\\CM-080GE U305120",
+                                                        tvn::platform::RegistryAccess::kReadWrite);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->WriteString("AddFeature", "AnalogControls@Gamma;"));
+    const auto run = RunTvnhost({"--registry", registry, "set", "-a", "21=0.5"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).front(), "Gamma [key 21]: 0.5 (0.45 to 1)");
+    const auto refused = RunTvnhost({"--registry", registry, "set", "-a", "21=2"});
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_EQ(
+        OwnErrorLines(refused),
+        std::vector<std::string>{"tvnhost: Gamma [key 21] takes a number from 0.45 to 1, got '2'"});
+}
+
+TEST(TvnhostSettings, SetHelpExplainsBothOptions) {
+    const auto run = RunTvnhost({"set", "--help"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(Has(run.out, "Usage: tvnhost set")) << run.out;
+    EXPECT_TRUE(Has(run.out, "-s,--setting")) << run.out;
+    EXPECT_TRUE(Has(run.out, "-a,--adjustment")) << run.out;
 }
 
 struct BadSetCase {

@@ -160,6 +160,29 @@ std::optional<AdjustmentInfo> FindAdjustment(ITavrinAdjustment* adjustment, LONG
     return std::nullopt;
 }
 
+// Checks the text against the range, sets the value, reads it back and shows it.
+template <typename T, typename Parse, typename Set, typename Get>
+void ApplyAdjustment(const std::string& label, const Change& change, T minimum, T maximum,
+                     const char* kind, Parse parse, Set set, Get get, std::ostream& out) {
+    std::ostringstream range;
+    range << minimum << " to " << maximum;
+    const std::optional<T> value = parse(change.value);
+    if (!value || *value < minimum || *value > maximum) {
+        throw HostError(ExitCode::kUsage, label + " takes " + kind + " from " + range.str() +
+                                              ", got '" + change.value + "'");
+    }
+    CheckedCall("changing " + label, [&] { return set(*value); });
+    T current{};
+    get(&current);
+    out << label << ": " << current << " (" << range.str() << ")\n";
+    if (current != *value) {
+        std::ostringstream kept;
+        kept << current;
+        throw HostError(ExitCode::kFailure, "the grabber kept " + label + " at " + kept.str() +
+                                                ": " + change.value + " was not taken");
+    }
+}
+
 void ChangeAdjustment(Grabber& grabber, const Change& change, std::ostream& out) {
     ITavrinAdjustment* adjustment = grabber.adjustment();
     const std::optional<AdjustmentInfo> info = FindAdjustment(adjustment, change.key);
@@ -170,40 +193,16 @@ void ChangeAdjustment(Grabber& grabber, const Change& change, std::ostream& out)
     }
     const std::string label = info->name + " [key " + std::to_string(change.key) + "]";
     if (info->command) throw HostError(ExitCode::kUsage, label + " is a command, not a value");
-    std::ostringstream range;
     if (info->integer) {
-        range << info->minimum << " to " << info->maximum;
-        const std::optional<LONG> value = ParseInteger(change.value);
-        if (!value || *value < info->minimum || *value > info->maximum) {
-            throw HostError(ExitCode::kUsage, label + " takes a whole number from " + range.str() +
-                                                  ", got '" + change.value + "'");
-        }
-        CheckedCall("changing " + label,
-                    [&] { return adjustment->SetAdjustmentInt(change.key, *value); });
-        LONG current = 0;
-        adjustment->GetAdjustmentInt(change.key, &current);
-        out << label << ": " << current << " (" << range.str() << ")\n";
-        if (current != *value) {
-            throw HostError(ExitCode::kFailure, "the grabber kept " + label + " at " +
-                                                    std::to_string(current) + ": " + change.value +
-                                                    " was not taken");
-        }
-        return;
-    }
-    range << info->minimum_double << " to " << info->maximum_double;
-    const std::optional<double> value = ParseNumber(change.value);
-    if (!value || *value < info->minimum_double || *value > info->maximum_double) {
-        throw HostError(ExitCode::kUsage, label + " takes a number from " + range.str() +
-                                              ", got '" + change.value + "'");
-    }
-    CheckedCall("changing " + label,
-                [&] { return adjustment->SetAdjustmentDouble(change.key, *value); });
-    double current = 0;
-    adjustment->GetAdjustmentDouble(change.key, &current);
-    out << label << ": " << current << " (" << range.str() << ")\n";
-    if (current != *value) {
-        throw HostError(ExitCode::kFailure,
-                        "the grabber kept " + label + ": " + change.value + " was not taken");
+        ApplyAdjustment<LONG>(
+            label, change, info->minimum, info->maximum, "a whole number", ParseInteger,
+            [&](LONG value) { return adjustment->SetAdjustmentInt(change.key, value); },
+            [&](LONG* value) { adjustment->GetAdjustmentInt(change.key, value); }, out);
+    } else {
+        ApplyAdjustment<double>(
+            label, change, info->minimum_double, info->maximum_double, "a number", ParseNumber,
+            [&](double value) { return adjustment->SetAdjustmentDouble(change.key, value); },
+            [&](double* value) { adjustment->GetAdjustmentDouble(change.key, value); }, out);
     }
 }
 
