@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "advanced/advance_settings_struct.h"
@@ -79,7 +81,26 @@ public:
     // Follows the camera's maximum size and pixel format after a feature was written.
     void RefreshImageGeometry();
 
+    // Feature operations on the extra features, by key (settings/feature_access.cpp).
+    void GetFeatureInt(int32_t key, int32_t* value) override;
+    void SetFeatureInt(int32_t key, int32_t value) override;
+    void GetFeatureDouble(int32_t key, double* value) override;
+    void SetFeatureDouble(int32_t key, double value) override;
+    void ExecuteFeature(int32_t key) override;
+    int32_t GetFeatureChoice(int32_t key) override;
+    void SetFeatureChoice(int32_t key, int32_t index) override;
+
+    // Descriptor builders for an extra feature already looked up (settings/feature_offers.cpp).
+    void OfferIntegerFeature(int32_t key, J_NodeHandle node);
+    void OfferEnumerationFeature(int32_t key, J_NodeHandle node);
+    void OfferFloatFeature(int32_t key, J_NodeHandle node);
+    void OfferBooleanFeature(int32_t key, J_NodeHandle node);
+    void OfferCommandFeature(int32_t key, J_NodeHandle node);
+    // Offers every extra feature of a known node type under key 21 + its list position.
+    void OfferExtraFeatures();
+
     // Fixed adjustments (settings/).
+    void OfferFixedAdjustments();
     AdjustmentValue GetPacketSize() override;
     void SetPacketSize(AdjustmentValue value) override;
     AdjustmentValue GetPacketInterval() override;
@@ -91,6 +112,12 @@ public:
 
     // Settings lists (settings/).
     void RebuildSettings() override;
+    // The mode settings' access to their enumeration node by name.
+    int32_t GetEnumPosition(const char* node_name);
+    void SetEnumPosition(const char* node_name, int32_t position);
+    void OfferModeSetting(const char* node_name, const char* shown_name, int32_t key,
+                          CGetSetSettings* setting);
+    void OfferImageFormatSetting();
     int32_t GetImageFormatSetting() override;
     void SetImageFormatSetting(int32_t position) override;
     int32_t GetFramerateMode() override;
@@ -107,6 +134,7 @@ public:
     void SetAccumulationMode(int32_t position) override;
 
     // Camera selection list (camera/).
+    bool BuildCameraList();
     int32_t GetCameraIndex() override;
     void SetCameraIndex(int32_t position) override;
 
@@ -129,6 +157,9 @@ public:
 
     // Persistent settings (camera/).
     void LoadCameraSettings();
+    // Set while saved settings are applied: the setters then write the camera but save nothing.
+    bool settings_loading() const { return settings_loading_ != 0; }
+    void set_settings_loading(bool loading) { settings_loading_ = loading ? 1 : 0; }
 
     // The opened camera and its stream, for the subsystems and white-box tests.
     J_CameraHandle camera_handle() const { return camera_handle_; }
@@ -142,6 +173,27 @@ public:
 
 private:
     friend class CameraDirectory;
+
+    // Node access shared by the feature operations (settings/node_access.cpp). Each looks its
+    // node up into a handle of its own, so that a failed look-up never acts on the handle of an
+    // earlier one; the result of every SDK call is the last SDK result.
+    J_NodeHandle FindNode(const char* name);
+    J_NodeHandle FindExtraFeature(int32_t key, const std::string** name);
+    bool IsReadWrite(J_NodeHandle node);
+    std::optional<std::string> ReadDisplayName(J_NodeHandle node, uint32_t capacity);
+    // The position of the node's current value among its entries, 0 when none matches.
+    int32_t CurrentChoiceOf(J_NodeHandle node);
+    // Writes the value of the entry at the position; the write's result.
+    J_Status WriteChoice(J_NodeHandle node, int32_t position);
+    // Adds the choices of an enumeration node to the setting of the key.
+    void OfferChoices(J_NodeHandle node, int32_t key, bool writable_entries_only);
+    // Saves a setting through the card's writer unless saved settings are being applied.
+    void SaveSetting(uint32_t value, std::string_view name);
+    AdjustmentValue GetFixedAdjustment(const char* node_name);
+    void SetFixedAdjustment(const char* node_name, const char* saved_name, const char* message,
+                            AdjustmentValue value);
+    // A data stream is open: its buffers must not be freed under it.
+    bool IsAcquiring() const { return data_stream_handle_ != nullptr; }
 
     // The stream (camera/acquisition_stream.cpp).
     bool CreateStream(uint32_t stream_index, uint32_t buffer_size);

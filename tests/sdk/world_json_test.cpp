@@ -1,6 +1,7 @@
 // Camera worlds described in the JSON camera format, from TVN_SIM_CAMERAS or the control
 // interface.
 
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -179,6 +180,51 @@ TEST(SdkWorldJson, AnOpenCameraKeepsWorkingWhenTheWorldIsReplaced) {
     int64_t value = 0;
     EXPECT_EQ(J_Node_GetValueInt64(width, 0, &value), J_OK);
     EXPECT_EQ(value, 1024);
+}
+
+// Some cameras' booleans refuse the enumeration entry calls; a camera of the world says so.
+TEST(SdkWorldJson, BooleansRefuseTheEntryCallsOnACameraWithoutBooleanEntries) {
+    ScopedWorld world;
+    const auto camera_json = [](const char* option) {
+        return std::string(R"({"cameras": [{"model": "M", "serialNumber": "S",
+          "macAddress": "00-11-22-33-44-55", "cameraIds": ["GigE::M"])") +
+               option + R"(, "features": [{"name": "Flag", "kind": "boolean", "value": 1}]}]})";
+    };
+    for (const bool entries : {true, false}) {
+        SCOPED_TRACE(entries);
+        ASSERT_EQ(Control::LoadJson(camera_json(entries ? "" : R"(, "booleanEntries": false)")),
+                  J_OK);
+        Factory factory;
+        Camera camera(factory, "GigE::M");
+        const J_NodeHandle flag = camera.Node("Flag");
+        uint32_t count = 7;
+        J_NodeHandle entry = nullptr;
+        EXPECT_EQ(J_Node_GetNumOfEnumEntries(flag, &count), entries ? J_OK : J_ERR_WRONG_NODE_TYPE);
+        EXPECT_EQ(J_Node_GetEnumEntryByIndex(flag, 1, &entry),
+                  entries ? J_OK : J_ERR_WRONG_NODE_TYPE);
+        EXPECT_EQ(count, entries ? 2u : 7u);
+        EXPECT_EQ(camera.Int("Flag"), 1) << "the value works either way";
+        EXPECT_EQ(camera.SetInt("Flag", 0), J_OK);
+    }
+    platform::DebugCapture capture;
+    EXPECT_EQ(Control::LoadJson(camera_json(R"(, "booleanEntries": 0)")), J_ERR_INVALID_PARAMETER);
+    EXPECT_TRUE(capture.Contains(
+        "TvnSim: camera JSON text: at /cameras/0/booleanEntries: must be true or false - no "
+        "camera is offered"));
+}
+
+TEST(SdkWorldJson, AnIntegerMayRangeOverAllSixtyFourBits) {
+    ScopedWorld world;
+    ASSERT_EQ(Control::LoadJson(R"({"cameras": [{"model": "M", "serialNumber": "S",
+      "macAddress": "00-11-22-33-44-55", "cameraIds": ["GigE::M"], "features": [
+        {"name": "Wide", "kind": "integer", "min": -9223372036854775808,
+         "max": 9223372036854775807, "value": 9223372036854775807}]}]})"),
+              J_OK);
+    Factory factory;
+    Camera camera(factory, "GigE::M");
+    EXPECT_EQ(camera.Int("Wide"), INT64_MAX);
+    EXPECT_EQ(camera.SetInt("Wide", INT64_MIN), J_OK);
+    EXPECT_EQ(camera.Int("Wide"), INT64_MIN);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ ExitCode RunCameras(const CommonOptions& common, const CamerasOptions& options,
                     ModuleDebugOutput& debug, std::ostream& out);
 ExitCode RunInfo(const CommonOptions& common, const InfoOptions& options, ModuleDebugOutput& debug,
                  std::ostream& out);
+ExitCode RunSet(const CommonOptions& common, const SetOptions& options, ModuleDebugOutput& debug,
+                std::ostream& out);
 ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, ModuleDebugOutput& debug,
                  std::ostream& out);
 

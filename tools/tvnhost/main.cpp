@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "grabber_module.h"
@@ -35,7 +36,7 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
     // A word that names no subcommand is left over rather than reported by name.
     const auto left = app->remaining();
     if (app->get_subcommands().empty() && !left.empty() && !left.front().starts_with("-")) {
-        message = "unknown subcommand '" + left.front() + "' (cameras, info or grab)";
+        message = "unknown subcommand '" + left.front() + "' (cameras, info, set or grab)";
     }
     return "tvnhost: " + message +
            "\nRun 'tvnhost --help' or 'tvnhost SUBCOMMAND --help' for the options.\n";
@@ -75,6 +76,28 @@ int Run(int argc, char** argv) {
         "format, and what its settings, adjustment and advanced settings interfaces offer.");
     info->add_flag("--all", info_options.all_features,
                    "also the features the camera marks invisible");
+
+    tvnhost::SetOptions set_options;
+    CLI::App* set = app.add_subcommand(
+        "set",
+        "Load the grabber, change settings and adjustments by the keys 'tvnhost info' shows, "
+        "and show what the grabber reads back and the image format that follows. The grabber "
+        "saves each change for the camera.");
+    // One value an occurrence, collected as it is parsed (a vector option would do the same,
+    // but its text splitting draws a false null-dereference warning from GCC at -O2).
+    const auto collect = [](std::vector<std::string>& into) {
+        return [&into](const std::string& value) { into.push_back(value); };
+    };
+    set->add_option_function<std::string>(
+           "-s,--setting", collect(set_options.settings),
+           "KEY=VALUE: choose the choice VALUE of the setting KEY (repeatable; settings are "
+           "changed first, in the order given)")
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    set->add_option_function<std::string>("-a,--adjustment", collect(set_options.adjustments),
+                                          "KEY=VALUE: set the adjustment KEY to VALUE (repeatable)")
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 
     tvnhost::GrabOptions grab_options;
     uint64_t frames = 0;
@@ -144,6 +167,7 @@ int Run(int argc, char** argv) {
         ExitCode code = ExitCode::kSuccess;
         if (*cameras) code = tvnhost::RunCameras(common, cameras_options, debug, std::cout);
         if (*info) code = tvnhost::RunInfo(common, info_options, debug, std::cout);
+        if (*set) code = tvnhost::RunSet(common, set_options, debug, std::cout);
         if (*grab) code = tvnhost::RunGrab(common, grab_options, debug, std::cout);
         std::cout.flush();
         return Code(code);
