@@ -301,8 +301,12 @@ TEST(TvnhostGrab, NoImageInTimeEndsTheGrabCleanly) {
     ASSERT_EQ(own.size(), 1u) << run.err;
     EXPECT_EQ(own.front(), "tvnhost: no image arrived for 0.3 s");
     EXPECT_EQ(SummaryValue(run.out, "stopped"), "by an error");
-    // The buffers that the stop flushes unfilled do not count as filled images.
-    EXPECT_EQ(SummaryValue(run.out, "buffers"), "8, at most 0 filled at once");
+    // The buffers that the stop flushes unfilled do not count as filled images: at one frame a
+    // second, the camera's first image is the most that can come before the stop.
+    const std::string buffers = SummaryValue(run.out, "buffers");
+    EXPECT_TRUE(buffers == "8, at most 0 filled at once" ||
+                buffers == "8, at most 1 filled at once")
+        << buffers;
     EXPECT_NE(run.err.find("[module] JAI GigE- Terminate Stream thread....Done"),
               std::string::npos);
     EXPECT_NE(run.err.find("[module] JAI GigE- Close Camera"), std::string::npos);
