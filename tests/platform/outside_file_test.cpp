@@ -19,7 +19,7 @@ namespace {
 using Result = OutsideFile::Result;
 
 std::string WriteScratchFile(const std::string& stem, const std::string& content) {
-    const std::string path = test::ScratchPath(stem);
+    std::string path = test::ScratchPath(stem);
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }

@@ -142,7 +142,8 @@ TEST_F(RegistryFileTest, SymbolicLinkIsFollowedAndItsTargetWritten) {
         ASSERT_TRUE(key->WriteDword("LastCamera", 7));
         ASSERT_TRUE(key->WriteString("Model", "CM-080GE"));  // the target exists now
         EXPECT_TRUE(std::filesystem::is_symlink(link)) << target;
-        const std::string resolved = target.front() == '/' ? target : folder + "/" + target;
+        const std::string resolved =
+            target.front() == '/' ? target : (std::filesystem::path(folder) / target).string();
         EXPECT_NE(test::ReadFile(resolved).find("\"LastCamera\"=dword:00000007"), std::string::npos)
             << target;
         SetEnvironment("TVN_REGISTRY", resolved);
@@ -160,7 +161,7 @@ TEST_F(RegistryFileTest, PathThatIsNoRegularFileIsRefusedAndLeftAlone) {
     std::filesystem::create_symlink(folder + "/fifo", folder + "/to-fifo");
     std::filesystem::create_symlink("loop", folder + "/loop");
     for (const std::string name : {"fifo", "a-folder", "to-null", "to-fifo", "loop"}) {
-        const std::string path = folder + "/" + name;
+        const std::string path = (std::filesystem::path(folder) / name).string();
         const auto type = std::filesystem::symlink_status(path).type();
         SetEnvironment("TVN_REGISTRY", path);
         const DebugCapture capture;
@@ -181,13 +182,14 @@ TEST_F(RegistryFileTest, PathThatIsNoRegularFileIsRefusedAndLeftAlone) {
 // A store bigger than the bound is not read (a runaway file must not fill the memory).
 TEST_F(RegistryFileTest, FileBeyondTheBoundIsRefused) {
     WriteStoreFile("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrin]\n\"A\"=dword:00000001\n");
-    std::filesystem::resize_file(path_, 16 * 1024 * 1024 + 1);  // zero bytes after the text
+    std::filesystem::resize_file(
+        path_, std::uintmax_t{16} * 1024 * 1024 + 1);  // zero bytes after the text
     const DebugCapture capture;
     EXPECT_EQ(Open("Software\\Tavrin"), nullptr);
     EXPECT_EQ(capture.Lines(), std::vector<std::string>{"Registry file " + path_ +
                                                         " is larger than 16777216 bytes: no "
                                                         "registry store is used"});
-    std::filesystem::resize_file(path_, 16 * 1024 * 1024);
+    std::filesystem::resize_file(path_, std::uintmax_t{16} * 1024 * 1024);
     EXPECT_NE(Open("Software\\Tavrin"), nullptr) << "the bound itself is allowed";
 }
 

@@ -157,9 +157,9 @@ TEST(SdkWorldJson, CameraFilesThatAreNoTextAreRefusedWithoutWaiting) {
     ScopedWorld world;
     const std::string folder = tvn::test::ScratchDirectory() + "/a-folder";
     std::filesystem::create_directories(folder);
-    const std::string binary = WriteFile("binary.json", std::string("{\"cameras\"\0\x01\x02", 14));
+    const std::string binary = WriteFile("binary.json", std::string("{\"cameras\"\0\x01\x02", 13));
     const std::string large = WriteFile("large.json", R"({"cameras": []})");
-    std::filesystem::resize_file(large, 4 * 1024 * 1024 + 1);
+    std::filesystem::resize_file(large, std::uintmax_t{4} * 1024 * 1024 + 1);
     std::vector<std::pair<std::string, std::string>> cases = {
         {folder, "': is not a regular file - no camera is offered"},
         {binary, "': holds a zero byte at byte 10: not a JSON text - no camera is offered"},
@@ -173,7 +173,8 @@ TEST(SdkWorldJson, CameraFilesThatAreNoTextAreRefusedWithoutWaiting) {
         platform::DebugCapture capture;
         EXPECT_EQ(Control::LoadFile(path), J_ERR_INVALID_PARAMETER) << path;
         EXPECT_EQ(capture.Lines(),
-                  std::vector<std::string>{"TvnSim: camera file '" + path + reason});
+                  std::vector<std::string>{
+                      std::string("TvnSim: camera file '").append(path).append(reason)});
         Factory factory;
         EXPECT_EQ(CameraCount(factory), 0u) << path;
     }

@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
 
 #include "platform/debug_output.h"
 #include "platform/outside_file.h"
@@ -37,7 +37,7 @@ std::string HomeFolder() {
 }
 
 // Nothing bigger is taken for a store: a device or a runaway file must not fill the memory.
-constexpr std::size_t kMaxStoreBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxStoreBytes = std::size_t{16} * 1024 * 1024;
 // As many symbolic links as the system itself follows in one path.
 constexpr int kMaxLinks = 40;
 
@@ -101,7 +101,8 @@ std::optional<std::string> ResolveStoreFile(const std::string& path) {
         struct stat info {};
         if (lstat(current.c_str(), &info) != 0) {
             if (errno == ENOENT) return current;
-            ReportRefused(path, "cannot be examined (" + std::string(std::strerror(errno)) + ")");
+            ReportRefused(path,
+                          "cannot be examined (" + std::generic_category().message(errno) + ")");
             return std::nullopt;
         }
         if (S_ISREG(info.st_mode)) return current;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kCamerasVariable = "TVN_SIM_CAMERAS";
 // A camera description is a few kilobytes; nothing bigger is read (a device, a runaway file).
-constexpr std::size_t kMaxCamerasFileBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxCamerasFileBytes = std::size_t{4} * 1024 * 1024;
 
 std::optional<std::string> CamerasFile() {
     std::optional<std::string> file = platform::GetEnvironment(kCamerasVariable);
