@@ -2,8 +2,12 @@
 // creates the grabber and drives it only through the host interfaces and the module's exports.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,15 +25,32 @@ int Code(ExitCode code) {
     return static_cast<int>(code);
 }
 
-// A number above zero, with a message that says so.
+// A finite number above zero, with a message that says so.
 const CLI::Validator kAboveZero(
     [](const std::string& text) {
         double value = 0;
-        return CLI::detail::lexical_cast(text, value) && value > 0
+        return CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0
                    ? std::string()
                    : "must be a number above 0, got " + text;
     },
     "above 0");
+
+// A count: decimal digits only, from `minimum` to `maximum`, with one message for every text
+// that is not one (a fraction, a sign, too many digits).
+CLI::Validator WholeNumber(uint64_t minimum, uint64_t maximum) {
+    const std::string range = std::to_string(minimum) + " to " + std::to_string(maximum);
+    return CLI::Validator(
+        [minimum, maximum, range](const std::string& text) {
+            uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [next, error] = std::from_chars(text.data(), end, value);
+            return error == std::errc() && next == end && !text.empty() && value >= minimum &&
+                           value <= maximum
+                       ? std::string()
+                       : "must be a whole number from " + range + ", got " + text;
+        },
+        range);
+}
 
 std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
     std::string message = error.what();
@@ -107,15 +128,16 @@ int Run(int argc, char** argv) {
     CLI::App* grab = app.add_subcommand(
         "grab",
         "Grab images as a host does: a grabbing thread queues buffers, a reading thread "
-        "takes the images; stop after N frames, a duration or Ctrl-C, and show a summary. "
-        "Without --frames or --duration it grabs until Ctrl-C.");
+        "takes the images; stop after N frames, a duration or Ctrl-C (or SIGTERM or SIGHUP), "
+        "and show a summary. Without --frames or --duration it grabs until Ctrl-C.");
     CLI::Option* frames_option =
-        grab->add_option("-n,--frames", frames, "stop after this many frames")->check(kAboveZero);
+        grab->add_option("-n,--frames", frames, "stop after this many frames")
+            ->check(WholeNumber(1, std::numeric_limits<uint64_t>::max()));
     CLI::Option* duration_option =
         grab->add_option("-d,--duration", seconds, "stop after this many seconds")
             ->check(kAboveZero);
     grab->add_option("-b,--buffers", grab_options.buffers, "the number of image buffers")
-        ->check(CLI::Range(1, 32767))
+        ->check(WholeNumber(1, 32767))
         ->capture_default_str();
     CLI::Option* roi_option =
         grab->add_option("--roi", roi_text,
@@ -133,7 +155,8 @@ int Run(int argc, char** argv) {
         "write every image into this folder (PNG where the format allows, else raw bytes with "
         "a JSON description) and frames.csv with every image's time stamp");
     grab->add_option("--timeout", grab_options.timeout_seconds,
-                     "give up when no image arrives for this many seconds")
+                     "give up when no image arrives within this many seconds of the start of "
+                     "acquisition or of the release of the image before")
         ->check(kAboveZero)
         ->capture_default_str();
     const std::map<std::string, tvnhost::GrabOptions::Progress> progress_modes = {

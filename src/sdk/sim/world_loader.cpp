@@ -96,7 +96,9 @@ public:
     uint32_t Count(const char* key, uint32_t fallback) const {
         if (!Has(key)) return fallback;
         const int64_t value = At(key).Integer();
-        if (value < 0 || value > 0x7FFFFFFF) Fail(place_ + "/" + key, "must be 0 or more");
+        if (value < 0 || value > 0x7FFFFFFF) {
+            Fail(place_ + "/" + key, "must be from 0 to 2147483647");
+        }
         return static_cast<uint32_t>(value);
     }
     double Number() const {
@@ -441,6 +443,11 @@ std::shared_ptr<CameraState> ReadCamera(const Value& spec, std::unordered_set<st
 }  // namespace
 
 std::shared_ptr<World> ParseWorld(std::string_view json_text, std::string& fault) {
+    // The JSON reader takes a zero byte for the end of the input; such a file is no text at all.
+    if (const size_t zero = json_text.find('\0'); zero != std::string_view::npos) {
+        fault = "holds a zero byte at byte " + std::to_string(zero) + ": not a JSON text";
+        return nullptr;
+    }
     Json root;
     try {
         root = Json::parse(json_text, nullptr, true, true);
