@@ -46,8 +46,9 @@ private:
     bool Body(std::vector<ScriptKey>& keys, std::vector<ScriptValue>* values) {
         for (Token token = Next();; token = Next()) {
             if (token.kind == Token::Kind::kClose) return true;
-            if (token.kind != Token::Kind::kWord) return false;
-            if (values != nullptr && EqualsNoCase(token.text, "val")) {
+            if (!IsName(token)) return false;
+            if (values != nullptr && token.kind == Token::Kind::kWord &&
+                EqualsNoCase(token.text, "val")) {
                 Token name = Next();
                 std::optional<std::string> text;
                 if (!IsName(name) || !(text = Assignment())) return false;
@@ -55,7 +56,9 @@ private:
                 continue;
             }
             ScriptKey key;
-            if (EqualsNoCase(token.text, "NoRemove")) {
+            if (token.kind != Token::Kind::kWord) {
+                // a quoted name
+            } else if (EqualsNoCase(token.text, "NoRemove")) {
                 key.removal = KeyRemoval::kNoRemove;
                 token = Next();
             } else if (EqualsNoCase(token.text, "ForceRemove")) {
