@@ -33,9 +33,8 @@ GrabberModule::GrabberModule(const std::filesystem::path& path,
     : apartment_(std::make_unique<Apartment>()) {
 #if defined(_WIN32)
     if (path.empty()) {
-        CLSID found{};
         // A registered class is created through COM; its module is loaded by COM itself.
-        if (SUCCEEDED(CLSIDFromProgID(L"JAI.TavrinJAI.1", &found))) return;
+        if (SUCCEEDED(CLSIDFromProgID(L"JAI.TavrinJAI.1", &registered_class_))) return;
     }
 #endif
     LoadByPath(path.empty() ? fallback_path : path);
@@ -76,7 +75,7 @@ tvn::com::ComPtr<ITavrinGenericGrabber> GrabberModule::CreateGrabber() {
         result = factory->CreateInstance(nullptr, IID_ITavrinGenericGrabber, &object);
     } else {
 #if defined(_WIN32)
-        result = CoCreateInstance(CLSID_TavrinJAI, nullptr, CLSCTX_INPROC_SERVER,
+        result = CoCreateInstance(registered_class_, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_ITavrinGenericGrabber, &object);
 #endif
     }

@@ -39,6 +39,7 @@ private:
     std::unique_ptr<tvn::platform::DynamicLibrary> library_;
     using GetClassObjectFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
     GetClassObjectFunction get_class_object_ = nullptr;
+    CLSID registered_class_{};  // Windows: the class the ProgID names, when registered
 };
 
 // The module's file name on this system.
