@@ -20,8 +20,13 @@ std::filesystem::path IsolateProcess() {
     using tvn::platform::SetEnvironment;
     if (GetEnvironment("TVN_TEST_ISOLATED")) return {};  // a child keeps its parent's
     const std::string id = std::to_string(tvn::platform::CurrentProcessId());
-    const auto scratch = std::filesystem::temp_directory_path() / ("tvn-test-" + id);
-    std::filesystem::create_directories(scratch);
+    // A folder of its own, never one an earlier process left behind: under Wine process ids
+    // repeat from run to run, and there the folders are not removed (below).
+    const auto temp = std::filesystem::temp_directory_path();
+    std::filesystem::path scratch = temp / ("tvn-test-" + id);
+    for (int attempt = 1; !std::filesystem::create_directory(scratch); ++attempt) {
+        scratch = temp / ("tvn-test-" + id + "-" + std::to_string(attempt));
+    }
     SetEnvironment("TVN_TEST_SCRATCH", scratch.string());
     SetEnvironment("TVN_REGISTRY", (scratch / "registry.reg").string());
     SetEnvironment("TVN_OBJECT_NAMESPACE", "tvn-test-" + id + "-");

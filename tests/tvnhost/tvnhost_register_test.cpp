@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "grabber_module.h"
+#include "platform/process.h"
 #include "platform/registry.h"
 #include "tvnhost_run.h"
 
@@ -39,7 +41,10 @@ TEST_F(TvnhostRegister, RegistersAndUnregistersTheModuleBesideIt) {
     ASSERT_TRUE(key);
     const auto path = key->ReadString("");
     ASSERT_TRUE(path.has_value());
-    EXPECT_EQ(std::filesystem::path(*path).filename().string().find("TvnJAI"), 0u) << *path;
+    const auto beside =
+        std::filesystem::path(tvn::platform::CurrentExecutablePath()).parent_path() /
+        ModuleFileName();
+    EXPECT_TRUE(std::filesystem::equivalent(*path, beside)) << *path;
 
     const auto unregistered = RunTvnhost({"unregister"});
     ASSERT_EQ(unregistered.exit_code, 0) << unregistered.err;
