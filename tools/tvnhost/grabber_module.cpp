@@ -28,6 +28,18 @@ struct GrabberModule::Apartment {
 struct GrabberModule::Apartment {};
 #endif
 
+std::unique_ptr<tvn::platform::DynamicLibrary> LoadModuleFile(const std::filesystem::path& path) {
+    auto library = tvn::platform::DynamicLibrary::Load(path.string());
+    if (!library) {
+        throw HostError(ExitCode::kModule, std::filesystem::exists(path)
+                                               ? "cannot load the module " + path.string()
+                                               : "the module " + path.string() +
+                                                     " does not exist (--module gives "
+                                                     "another path)");
+    }
+    return library;
+}
+
 GrabberModule::GrabberModule(const std::filesystem::path& path,
                              const std::filesystem::path& fallback_path)
     : apartment_(std::make_unique<Apartment>()) {
@@ -44,14 +56,7 @@ GrabberModule::~GrabberModule() = default;
 
 void GrabberModule::LoadByPath(const std::filesystem::path& path) {
     path_ = path;
-    library_ = tvn::platform::DynamicLibrary::Load(path.string());
-    if (!library_) {
-        throw HostError(ExitCode::kModule, std::filesystem::exists(path)
-                                               ? "cannot load the module " + path.string()
-                                               : "the module " + path.string() +
-                                                     " does not exist (--module gives "
-                                                     "another path)");
-    }
+    library_ = LoadModuleFile(path);
     get_class_object_ =
         reinterpret_cast<GetClassObjectFunction>(library_->FindSymbol("DllGetClassObject"));
     if (get_class_object_ == nullptr) {

@@ -44,5 +44,8 @@ private:
 
 // The module's file name on this system.
 std::string ModuleFileName();
+// The module file loaded by path; throws HostError (kModule) when it is missing or cannot be
+// loaded.
+std::unique_ptr<tvn::platform::DynamicLibrary> LoadModuleFile(const std::filesystem::path& path);
 
 }  // namespace tvnhost

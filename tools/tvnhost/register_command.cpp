@@ -1,26 +1,17 @@
 #include <filesystem>
-#include <memory>
 
 #include "commands.h"
 #include "grabber_module.h"
 #include "host_error.h"
 #include "hresult_text.h"
 #include "loaded_grabber.h"
-#include "platform/dynamic_library.h"
 
 namespace tvnhost {
 
 ExitCode RunRegister(const CommonOptions& common, RegisterMode mode, std::ostream& out) {
     const std::filesystem::path path =
         common.module.empty() ? ExecutableFolder() / ModuleFileName() : common.module;
-    const auto library = tvn::platform::DynamicLibrary::Load(path.string());
-    if (!library) {
-        throw HostError(ExitCode::kModule, std::filesystem::exists(path)
-                                               ? "cannot load the module " + path.string()
-                                               : "the module " + path.string() +
-                                                     " does not exist (--module gives "
-                                                     "another path)");
-    }
+    const auto library = LoadModuleFile(path);
     const bool registering = mode == RegisterMode::kRegister;
     const char* const name = registering ? "DllRegisterServer" : "DllUnregisterServer";
     using ExportFunction = HRESULT(STDAPICALLTYPE*)();
