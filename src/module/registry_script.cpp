@@ -56,14 +56,14 @@ private:
                 continue;
             }
             ScriptKey key;
-            if (token.kind != Token::Kind::kWord) {
-                // a quoted name
-            } else if (EqualsNoCase(token.text, "NoRemove")) {
-                key.removal = KeyRemoval::kNoRemove;
-                token = Next();
-            } else if (EqualsNoCase(token.text, "ForceRemove")) {
-                key.removal = KeyRemoval::kForceRemove;
-                token = Next();
+            // Only a bare word can be a flag; a quoted name is always a name.
+            if (token.kind == Token::Kind::kWord) {
+                if (EqualsNoCase(token.text, "NoRemove")) {
+                    key.removal = KeyRemoval::kNoRemove;
+                } else if (EqualsNoCase(token.text, "ForceRemove")) {
+                    key.removal = KeyRemoval::kForceRemove;
+                }
+                if (key.removal != KeyRemoval::kRemove) token = Next();
             }
             if (!IsName(token)) return false;
             key.name = std::move(token.text);
