@@ -73,6 +73,23 @@ TEST_F(ModuleRegistrationTest, UnregistrationRemovesTheClassKeyAndKeepsClsid) {
 }
 
 #if !defined(_WIN32)
+// A module in a folder whose name has blanks and letters beyond ASCII registers that path as it
+// is (the Windows build is shown the same under Wine's regsvr32).
+TEST_F(ModuleRegistrationTest, AModulePathWithBlanksAndNonAsciiLettersIsRegisteredAsItIs) {
+    const auto folder = std::filesystem::path(test::ScratchDirectory()) /
+                        "Zendrilux Pl\u00e4ne \u041f\u0443\u0442\u044c";
+    std::filesystem::create_directories(folder);
+    const auto copy = folder / "libTvnJAI.so";
+    std::filesystem::copy_file(host_support::ModulePathNextToExecutable(), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto module = host_support::GrabberModule::Load(copy.string());
+    ASSERT_TRUE(module);
+    ASSERT_EQ(module->RegisterServer(), S_OK);
+    EXPECT_EQ(ClassesRootText(std::string(kClassKey) + "\\InprocServer32"), copy.string());
+    EXPECT_EQ(module->UnregisterServer(), S_OK);
+    EXPECT_FALSE(ClassesRootHas(kClassKey));
+}
+
 // A store that cannot be written (its folder is a plain file): registration fails as a whole
 // and the store keeps nothing of it.
 TEST_F(ModuleRegistrationTest, AStoreThatRefusesWritesGetsNoHalfRegistration) {
