@@ -57,7 +57,8 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
     // A word that names no subcommand is left over rather than reported by name.
     const auto left = app->remaining();
     if (app->get_subcommands().empty() && !left.empty() && !left.front().starts_with("-")) {
-        message = "unknown subcommand '" + left.front() + "' (cameras, info, set or grab)";
+        message = "unknown subcommand '" + left.front() +
+                  "' (cameras, info, set, grab, register or unregister)";
     }
     return "tvnhost: " + message +
            "\nRun 'tvnhost --help' or 'tvnhost SUBCOMMAND --help' for the options.\n";
@@ -171,6 +172,14 @@ int Run(int argc, char** argv) {
         ->check(CLI::IsMember({"auto", "terminal", "lines", "none"}))
         ->capture_default_str();
 
+    CLI::App* register_module = app.add_subcommand(
+        "register",
+        "Register the module as a COM server (DllRegisterServer): the class JAI.TavrinJAI.1 "
+        "under HKEY_CLASSES_ROOT with the module's path, and its type library. On Windows this "
+        "needs an administrator's rights; tvnhost then creates the grabber through COM.");
+    CLI::App* unregister_module =
+        app.add_subcommand("unregister", "Remove the module's registration (DllUnregisterServer).");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -192,6 +201,12 @@ int Run(int argc, char** argv) {
         if (*info) code = tvnhost::RunInfo(common, info_options, debug, std::cout);
         if (*set) code = tvnhost::RunSet(common, set_options, debug, std::cout);
         if (*grab) code = tvnhost::RunGrab(common, grab_options, debug, std::cout);
+        if (*register_module) {
+            code = tvnhost::RunRegister(common, tvnhost::RegisterMode::kRegister, std::cout);
+        }
+        if (*unregister_module) {
+            code = tvnhost::RunRegister(common, tvnhost::RegisterMode::kUnregister, std::cout);
+        }
         std::cout.flush();
         return Code(code);
     } catch (const tvnhost::HostError& error) {
