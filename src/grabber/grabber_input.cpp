@@ -19,9 +19,7 @@ constexpr size_t kNameBufferSize = 256;
 
 // Replaces the host's string with a wide copy of the card's narrow text.
 void ReplaceName(const char* text, BSTR* name) {
-    BSTR fresh = tvn::com::AllocBstr(tvn::platform::AnsiToUtf16(text));
-    SysFreeString(*name);
-    *name = fresh;
+    tvn::com::ReplaceBstr(name, tvn::platform::AnsiToUtf16(text));
 }
 
 // Runs one operation on the card's I/O module under the error convention.
