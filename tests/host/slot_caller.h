@@ -30,6 +30,11 @@ Result CallSlot(void* object, std::size_t slot, Arguments... arguments) {
 
 // Calls entry `slot` of a C++ object's table of virtual operations (not a COM interface) with
 // exactly these argument types, through a plain function pointer.
+// GCC names __thiscall on a plain function type pedantic, and applies it all the same.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+#endif
 template <typename Result, typename... Arguments>
 Result CallMemberSlot(void* object, std::size_t slot, Arguments... arguments) {
     using Method = Result(TVN_TEST_THISCALL*)(void*, Arguments...);
@@ -39,6 +44,9 @@ Result CallMemberSlot(void* object, std::size_t slot, Arguments... arguments) {
     std::memcpy(&method, &table[slot], sizeof method);
     return method(object, arguments...);
 }
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 // Implements IUnknown for a recording test object: every method notes its own name, so that a
 // call through a slot shows which method the slot holds.

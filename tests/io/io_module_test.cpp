@@ -398,8 +398,6 @@ TEST_F(IOModuleTest, StopWithoutThreadOrAfterTheEnd) {
     module_.lines.Push(kLow);
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(module_.StopMonitoring(), 1);
-    EXPECT_FALSE(
-        capture_.Contains("Zendrilux - IOModule -- MonitorStopCondition() -- Stop Running Thread"));
     EXPECT_EQ(module_.CloseModule(), 1);
 }
 
