@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,10 +23,11 @@ struct GrabLimits {
     std::optional<uint64_t> frames;     // stop after this many images
     std::optional<double> seconds;      // stop after this long
     double image_timeout_seconds = 10;  // give up when no image arrives for this long
+    std::function<bool()> stop_signal;  // when set: stop once it answers true
 };
 
 struct GrabResult {
-    enum class Stop { kFrames, kDuration, kInterrupt, kFailure };
+    enum class Stop { kFrames, kDuration, kInterrupt, kSignal, kFailure };
     Stop stop = Stop::kFrames;
     ImageFormat format;
     int buffers = 0;
