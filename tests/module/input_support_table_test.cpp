@@ -96,7 +96,8 @@ TEST_F(InputSupportTableTest, DescriptiveSlots) {
         EXPECT_EQ(
             (CallMemberSlot<uint32_t, int32_t, char16_t*>(object_, kGetSourceName, index, name)),
             1u);
-        EXPECT_EQ(std::u16string(name, 4), std::u16string(u"JAI", 4));
+        // The terminator is written too.
+        EXPECT_EQ(std::u16string(name, 4), std::u16string(u"JAI\0", 4));
     }
     EXPECT_EQ((CallMemberSlot<int32_t>(object_, kGetSourceCount)), 1);
     EXPECT_EQ((CallMemberSlot<uint32_t, int32_t>(object_, kOpenSource, 0)), 1u);
