@@ -18,8 +18,8 @@ thread_local const LineMonitor* t_current_monitor = nullptr;
 
 }  // namespace
 
-bool LineMonitor::Running() const {
-    return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(running)).load() != 0;
+bool LineMonitor::Running() {
+    return std::atomic_ref<uint8_t>(running).load() != 0;
 }
 
 void LineMonitor::Stop() {

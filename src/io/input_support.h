@@ -34,7 +34,7 @@ struct LineMonitor {
     // Set when the monitor is removed: ends the poll's sleep at once.
     tvn::platform::ManualResetEvent stop_event;
 
-    bool Running() const;
+    bool Running();
     void Stop();
 };
 

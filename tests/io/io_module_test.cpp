@@ -119,6 +119,17 @@ protected:
         module_.SetInputDelay(delay);
         ASSERT_EQ(module_.StartMonitoring(), 1);
     }
+    // Stops the monitoring on another host thread and returns once the stop waits for the
+    // monitoring thread.
+    std::thread StopOnAnotherThread(Latch& stopped) {
+        std::thread host([this, &stopped] {
+            module_.StopMonitoring();
+            stopped.Set();
+        });
+        EXPECT_TRUE(WaitForLine(
+            capture_, "Zendrilux - IOModule -- MonitorStopCondition() -- Stop Running Thread"));
+        return host;
+    }
     bool WaitForEnd() {
         return WaitForLine(capture_, "Zendrilux - IOModule - Ending monitoring condition");
     }
@@ -305,12 +316,7 @@ TEST_F(IOModuleTest, StopDuringAReadWaitsForIt) {
         Arm(InputCondition::kLevelHigh, delay);
         ASSERT_TRUE(module_.lines.WaitForBlockedRead());
         Latch stopped;
-        std::thread host([&] {
-            module_.StopMonitoring();
-            stopped.Set();
-        });
-        ASSERT_TRUE(WaitForLine(
-            capture_, "Zendrilux - IOModule -- MonitorStopCondition() -- Stop Running Thread"));
+        std::thread host = StopOnAnotherThread(stopped);
         if (delay < 1000) {
             // 5 x the delay passes while the read still runs: reported, and still waited for.
             ASSERT_TRUE(WaitForLine(
@@ -340,12 +346,7 @@ TEST_F(IOModuleTest, StopDuringTheCallbackWaitsForIt) {
         module_.lines.Push(kHigh);
         ASSERT_TRUE(log.entered.Wait());
         Latch stopped;
-        std::thread host([&] {
-            module_.StopMonitoring();
-            stopped.Set();
-        });
-        ASSERT_TRUE(WaitForLine(
-            capture_, "Zendrilux - IOModule -- MonitorStopCondition() -- Stop Running Thread"));
+        std::thread host = StopOnAnotherThread(stopped);
         EXPECT_FALSE(stopped.IsSet());
         release.Set();
         host.join();

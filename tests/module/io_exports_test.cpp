@@ -52,7 +52,7 @@ protected:
 };
 
 // Every function but IsModulePresent answers 0 and does nothing without a loaded grabber.
-void ExpectNoModule(const IOExports& io) {
+void ExpectNoModule(const IOModuleFunctions& io) {
     int32_t value = 5;
     uint32_t line = 5;
     char name[64] = "unchanged";
@@ -225,8 +225,9 @@ TEST_F(IOExportsTest, UnknownConditionNeverCallsBack) {
 
 TEST_F(IOExportsTest, StopInterruptsAndRestartWatchesAgain) {
     LoadGrabber();
+    const uint64_t polls = Polls();
     Arm(1, 1, 1000);
-    ASSERT_TRUE(WaitForPolls(1));
+    ASSERT_TRUE(WaitForPolls(1, polls));
     EXPECT_EQ(exports_.StopMonitoring(), 1);
     // The interrupted wait calls back, the line being readable.
     EXPECT_EQ(calls_.Count(), 1u);
@@ -270,8 +271,9 @@ TEST_F(IOExportsTest, NullCallbackIsNeverCalled) {
     ASSERT_EQ(exports_.SetInputLine(1), 1);
     ASSERT_EQ(exports_.SetInputDelay(0), 1);
     SetLine(kFirstLine, true);
+    const uint64_t polls = Polls();
     EXPECT_EQ(exports_.StartMonitoring(), 1);
-    ASSERT_TRUE(WaitForPolls(1));
+    ASSERT_TRUE(WaitForPolls(1, polls));
     EXPECT_EQ(exports_.StopMonitoring(), 1);
 }
 
@@ -294,8 +296,9 @@ TEST_F(IOExportsTest, TheLastLoadedGrabberIsTheCurrentModule) {
 
 TEST_F(IOExportsTest, ReleasingTheGrabberWhileMonitoringEndsTheThread) {
     LoadGrabber();
+    const uint64_t polls = Polls();
     Arm(1, 1, 1000);
-    ASSERT_TRUE(WaitForPolls(1));
+    ASSERT_TRUE(WaitForPolls(1, polls));
     grabber_ = {};
     // The card's destruction ended the wait (an interrupted wait calls back).
     EXPECT_EQ(calls_.Count(), 1u);

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "io_exports.h"
+#include "host/io_functions.h"
 #include "module_test_fixture.h"
 #include "platform/spin_wait.h"
 #include "sdk/sim/sim_control.h"
@@ -58,7 +58,8 @@ class IOTest : public ModuleTest {
 protected:
     void SetUp() override {
         ModuleTest::SetUp();
-        ASSERT_TRUE(exports_.Find(*module_));
+        ASSERT_EQ(exports_.FindAll([this](const char* name) { return module_->FindExport(name); }),
+                  nullptr);
         sim::Control::SetLine("", kFirstLine, false);
         sim::Control::SetLine("", kSecondLine, false);
     }
@@ -69,13 +70,13 @@ protected:
     // Every camera's line status, as the camera's input would set it.
     static void SetLine(const char* node, bool on) { sim::Control::SetLine("", node, on); }
     static uint64_t Polls() { return sim::Control::Calls("J_Node_GetValueString"); }
-    // Waits until count more polls have begun: the last of them saw the lines as they are now.
-    static bool WaitForPolls(uint64_t count) {
-        const uint64_t target = Polls() + count;
-        return platform::SpinUntil([&] { return Polls() >= target; }, kPatience);
+    // Waits until count more polls than `since` have begun: the last of them saw the lines as
+    // they were when `since` was taken.
+    static bool WaitForPolls(uint64_t count, uint64_t since = Polls()) {
+        return platform::SpinUntil([&] { return Polls() >= since + count; }, kPatience);
     }
 
-    IOExports exports_;
+    IOModuleFunctions exports_;
 };
 
 }  // namespace tvn::module_test

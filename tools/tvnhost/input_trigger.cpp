@@ -1,6 +1,5 @@
 #include "input_trigger.h"
 
-#include <cstring>
 #include <map>
 
 #include "host_error.h"
@@ -14,17 +13,6 @@ namespace {
 std::atomic<InputTrigger*> g_trigger{nullptr};
 // Only 32 bits reach the callback: a mark that it is ours, and the arming it belongs to.
 constexpr uint32_t kContextMark = 0x7476'6E68;
-
-template <typename Function>
-void Find(const GrabberModule& module, const char* name, Function& function) {
-    void* const symbol = module.FindExport(name);
-    if (symbol == nullptr) {
-        throw HostError(ExitCode::kModule,
-                        std::string("the module does not export the I/O function ") + name +
-                            " (input triggers need the module loaded by path)");
-    }
-    std::memcpy(&function, &symbol, sizeof function);
-}
 
 }  // namespace
 
@@ -54,18 +42,13 @@ const char* LineConditionName(LineCondition condition) {
 }
 
 InputTrigger::InputTrigger(const GrabberModule& module) {
-    Find(module, "IsModulePresent", functions_.IsModulePresent);
-    Find(module, "GetInputLineInfo", functions_.GetInputLineInfo);
-    Find(module, "SetIOCallback", functions_.SetIOCallback);
-    Find(module, "SetInputCondition", functions_.SetInputCondition);
-    Find(module, "SetInputLine", functions_.SetInputLine);
-    Find(module, "SetInputDelay", functions_.SetInputDelay);
-    Find(module, "SetStartInputCondition", functions_.SetStartInputCondition);
-    Find(module, "SetStartInputLine", functions_.SetStartInputLine);
-    Find(module, "SetStopInputCondition", functions_.SetStopInputCondition);
-    Find(module, "SetStopInputLine", functions_.SetStopInputLine);
-    Find(module, "StartMonitoring", functions_.StartMonitoring);
-    Find(module, "StopMonitoring", functions_.StopMonitoring);
+    const char* missing =
+        functions_.FindAll([&module](const char* name) { return module.FindExport(name); });
+    if (missing != nullptr) {
+        throw HostError(ExitCode::kModule,
+                        std::string("the module does not export the I/O function ") + missing +
+                            " (input triggers need the module loaded by path)");
+    }
     if (functions_.IsModulePresent() == 0) {
         throw HostError(ExitCode::kFailure, "the grabber offers no I/O module");
     }
@@ -83,19 +66,16 @@ void TVN_CDECL InputTrigger::Callback(uint32_t first_context, uint32_t second_co
     if (second_context == trigger->arming_.load()) trigger->fired_.Set();
 }
 
-uint32_t InputTrigger::LineMask(int line) const {
-    char name[64] = {};
-    uint32_t mask = 0;
-    functions_.GetInputLineInfo(line, name, &mask);
-    return mask;
-}
-
-std::string InputTrigger::LineName(int line) const {
+std::pair<std::string, uint32_t> InputTrigger::LineInfo(int line) const {
     char name[64] = {};
     uint32_t mask = 0;
     functions_.GetInputLineInfo(line, name, &mask);
     name[sizeof name - 1] = '\0';
-    return name;
+    return {name, mask};
+}
+
+std::string InputTrigger::LineName(int line) const {
+    return LineInfo(line).first;
 }
 
 void InputTrigger::Arm(LineCondition condition, int line, int32_t delay_ms) {
@@ -105,7 +85,7 @@ void InputTrigger::Arm(LineCondition condition, int line, int32_t delay_ms) {
     fired_.Reset();
     functions_.SetIOCallback(&InputTrigger::Callback, kContextMark, arming);
     functions_.SetInputCondition(static_cast<int32_t>(condition));
-    functions_.SetInputLine(LineMask(line));
+    functions_.SetInputLine(LineInfo(line).second);
     functions_.SetInputDelay(delay_ms);
     if (functions_.StartMonitoring() == 0) {
         throw HostError(ExitCode::kFailure, "the grabber could not start watching the input line");
@@ -128,12 +108,12 @@ bool InputTrigger::Fired() {
 
 void InputTrigger::StoreStart(LineCondition condition, int line) {
     functions_.SetStartInputCondition(static_cast<int32_t>(condition));
-    functions_.SetStartInputLine(LineMask(line));
+    functions_.SetStartInputLine(LineInfo(line).second);
 }
 
 void InputTrigger::StoreStop(LineCondition condition, int line) {
     functions_.SetStopInputCondition(static_cast<int32_t>(condition));
-    functions_.SetStopInputLine(LineMask(line));
+    functions_.SetStopInputLine(LineInfo(line).second);
 }
 
 }  // namespace tvnhost

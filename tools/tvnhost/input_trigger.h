@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "grabber_module.h"
 #include "host/callbacks.h"
+#include "host/io_functions.h"
 #include "platform/event.h"
 
 namespace tvnhost {
@@ -45,24 +47,10 @@ public:
 
 private:
     static void TVN_CDECL Callback(uint32_t first_context, uint32_t second_context);
-    uint32_t LineMask(int line) const;
+    // The module's name and mask of input line `line`.
+    std::pair<std::string, uint32_t> LineInfo(int line) const;
 
-    // The exported I/O functions a trigger uses, looked up by name.
-    struct Functions {
-        int32_t(TVN_CDECL* IsModulePresent)() = nullptr;
-        int32_t(TVN_CDECL* GetInputLineInfo)(int32_t, char*, uint32_t*) = nullptr;
-        int32_t(TVN_CDECL* SetIOCallback)(IOCallback, uint32_t, uint32_t) = nullptr;
-        int32_t(TVN_CDECL* SetInputCondition)(int32_t) = nullptr;
-        int32_t(TVN_CDECL* SetInputLine)(uint32_t) = nullptr;
-        int32_t(TVN_CDECL* SetInputDelay)(int32_t) = nullptr;
-        int32_t(TVN_CDECL* SetStartInputCondition)(int32_t) = nullptr;
-        int32_t(TVN_CDECL* SetStartInputLine)(uint32_t) = nullptr;
-        int32_t(TVN_CDECL* SetStopInputCondition)(int32_t) = nullptr;
-        int32_t(TVN_CDECL* SetStopInputLine)(uint32_t) = nullptr;
-        int32_t(TVN_CDECL* StartMonitoring)() = nullptr;
-        int32_t(TVN_CDECL* StopMonitoring)() = nullptr;
-    };
-    Functions functions_;
+    IOModuleFunctions functions_;
     tvn::platform::ManualResetEvent fired_;
     std::atomic<uint32_t> arming_{0};
 };
