@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -243,16 +244,20 @@ TEST_F(InputSupportTest, HostCallsRaceTheMonitors) {
     for (uint32_t line = 1; line <= 2; ++line) {
         ASSERT_EQ(support_.SetLineMonitor(0, line, RecordChange, 0, 0, 0), 1);
     }
+    std::atomic<bool> done{false};
     std::thread other([&] {
-        for (int round = 0; round < 500; ++round) {
-            support_.GetMonitorLevel(0, 1);
-            support_.GetMonitorDelay(0, 2);
+        while (!done.load()) {
+            support_.GetMonitorLevel(0, 3);
+            support_.GetMonitorDelay(0, 3);
         }
     });
     for (int round = 0; round < 500; ++round) {
         support_.SetLineMonitor(0, 1 + round % 2, RecordChange, round % 3, 0, 0);
+        // A third monitor comes and goes while the other thread walks the list.
+        support_.SetLineMonitor(0, 3, round % 2 == 0 ? RecordChange : nullptr, 0, 0, 0);
         support_.levels.Hold(round % 2);
     }
+    done.store(true);
     other.join();
     EXPECT_EQ(support_.SetLineMonitor(0, 1, nullptr, 0, 0, 0), 1);
     EXPECT_EQ(support_.SetLineMonitor(0, 2, nullptr, 0, 0, 0), 1);

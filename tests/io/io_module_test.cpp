@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -435,6 +436,33 @@ TEST_F(IOModuleTest, HostCallsRaceTheMonitoringThread) {
     ASSERT_TRUE(log_.entered.Wait());
     module_.StopMonitoring();
     EXPECT_EQ(log_.Count(), 1u);
+}
+
+// The host sets the callback while monitoring threads call back: the callback and its two
+// contexts are read as one set.
+TEST_F(IOModuleTest, CallbackChangesRaceTheCallBacks) {
+    log_.inside = [](CIOModule&) {
+        const std::lock_guard lock(g_log->mutex);
+        const auto& call = g_log->calls.back();
+        EXPECT_EQ(call.second, call.first * 2);
+    };
+    module_.SetIOCallback(RecordCall, 1, 2);
+    module_.lines.Hold(kHigh);
+    module_.SetInputCondition(static_cast<int32_t>(InputCondition::kLevelHigh));
+    module_.SetInputDelay(0);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (uint32_t round = 1; !done.load(); ++round) {
+            module_.SetIOCallback(RecordCall, round, round * 2);
+        }
+    });
+    constexpr size_t kStarts = 200;
+    for (size_t start = 0; start < kStarts; ++start) {
+        ASSERT_EQ(module_.StartMonitoring(), 1);
+        ASSERT_TRUE(platform::SpinUntil([&] { return log_.Count() == start + 1; }, kPatience));
+    }
+    done.store(true);
+    host.join();
 }
 
 }  // namespace
