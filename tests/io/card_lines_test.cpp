@@ -119,5 +119,23 @@ TEST_F(CardLinesTest, LineStateIsAlwaysZeroWithAWarning) {
         "WARNING! CJAICard::GetInputLineState() - Add code to get the line state"));
 }
 
+void TVN_CDECL IgnoreChange(uint32_t /*source*/, uint32_t /*line*/, uint32_t /*level*/,
+                            uint8_t* /*running*/, uint32_t /*first*/, uint32_t /*second*/) {}
+
+// A camera switch closes the camera handle that the line monitors read through: they wait for
+// the switch, and read the new camera afterwards.
+TEST_F(CardLinesTest, CameraSwitchWhileMonitorsRead) {
+    ASSERT_EQ(sim::Control::SetLinePattern("", "Line0Status", "01", 1), J_OK);
+    ASSERT_EQ(card_->SetLineMonitor(0, 1, IgnoreChange, 0, 0, 0), 1);
+    ASSERT_EQ(card_->SetLineMonitor(0, 2, IgnoreChange, 0, 0, 0), 1);
+    const std::string first = card_->camera_id();
+    for (int round = 0; round < 6; ++round) {
+        card_->SetCameraIndex(round % 2 == 0 ? 1 : 0);
+        EXPECT_EQ(card_->camera_id() == first, round % 2 == 1) << round;
+    }
+    EXPECT_EQ(card_->SetLineMonitor(0, 1, nullptr, 0, 0, 0), 1);
+    EXPECT_EQ(card_->SetLineMonitor(0, 2, nullptr, 0, 0, 0), 1);
+}
+
 }  // namespace
 }  // namespace tvn::camera_test
