@@ -136,6 +136,7 @@ TEST(SdkWorldJson, FaultyDescriptionsNameThePlaceAndTheFaultAndOfferNoCamera) {
         {R"({"cameras": [{"model": "M", "serialNumber": "1", "macAddress": "m", "cameraIds": ["a"],
              "sensor": {"width": 1099511627776, "height": 2}, "features": []}]})",
          "at /cameras/0/sensor/width:", "must be from 0 to 2147483647"},
+        {R"({"cameras": [1e999]})", "number overflow", "'1e999'"},
     };
     int position = 0;
     for (const auto& c : cases) {

@@ -455,9 +455,10 @@ std::shared_ptr<World> ParseWorld(std::string_view json_text, std::string& fault
     Json root;
     try {
         root = Json::parse(json_text, nullptr, true, true);
-    } catch (const Json::parse_error& error) {
-        // The library's text carries the line and column: "[json.exception.parse_error.101]
-        // parse error at line 3, column 7: syntax error ...". Its tag is dropped.
+    } catch (const Json::exception& error) {
+        // A syntax error's text carries the line and column: "[json.exception.parse_error.101]
+        // parse error at line 3, column 7: syntax error ..."; a number too large for a double
+        // is an out-of-range error that names the number. The tag is dropped.
         const std::string what = error.what();
         const size_t tag_end = what.find("] ");
         fault = tag_end == std::string::npos ? what : what.substr(tag_end + 2);
