@@ -1,5 +1,7 @@
 // The Linux registry store file, as any process of the user (or a damaged disk) may leave it:
-// reading never fails, and what is read survives being written and read again unchanged.
+// reading never fails, and what the store writes reads back unchanged. The first writing may
+// change a text that holds a zero and bytes that are not UTF-8: such a text is kept as UTF-16,
+// as Windows keeps every text value, and stays as it is from then on.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,10 +38,12 @@ bool SameNode(const RegistryNode& left, const RegistryNode& right) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tvn::platform::posix;
-    const ParsedRegistry first =
+    const ParsedRegistry read =
         ParseRegistryFile(std::string_view(reinterpret_cast<const char*>(data), size));
+    const ParsedRegistry first = ParseRegistryFile(FormatRegistryFile(read.tree));
     const ParsedRegistry again = ParseRegistryFile(FormatRegistryFile(first.tree));
-    if (again.damaged_lines != 0 || !SameNode(first.tree.current_user, again.tree.current_user) ||
+    if (first.damaged_lines != 0 || again.damaged_lines != 0 ||
+        !SameNode(first.tree.current_user, again.tree.current_user) ||
         !SameNode(first.tree.classes_root, again.tree.classes_root)) {
         std::abort();
     }

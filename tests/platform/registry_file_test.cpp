@@ -200,6 +200,8 @@ TEST_F(RegistryFileTest, NamesWithLineBreaksReadBackUnchanged) {
                                             RegistryAccess::kReadWrite);
     ASSERT_NE(tavrin, nullptr);
     ASSERT_TRUE(tavrin->WriteString("LastCamera", "CM-080GE U305120"));
+    // A text with a line break and a byte that is no UTF-8 stays as it was written.
+    ASSERT_TRUE(tavrin->WriteString("Raw", "\xff\nbyte"));
     const std::string names[] = {"line\nbreak", "carriage\rreturn", "\r\n",
                                  "tail\n",      "quote\"]",         "back\\n"};
     for (const std::string& name : names) {
@@ -217,6 +219,7 @@ TEST_F(RegistryFileTest, NamesWithLineBreaksReadBackUnchanged) {
         EXPECT_EQ(key->ReadString(name), name);
     }
     EXPECT_EQ(Open("Software\\Tavrin")->ReadString("LastCamera"), "CM-080GE U305120");
+    EXPECT_EQ(Open("Software\\Tavrin")->ReadString("Raw"), "\xff\nbyte");
     EXPECT_TRUE(capture.Lines().empty()) << capture.Lines().front();
 }
 

@@ -229,11 +229,11 @@ std::string HexBytes(std::string_view bytes) {
     return text;
 }
 
-// True for a REG_SZ that a quoted text represents exactly: one terminating zero, no line break.
+// True for a REG_SZ that a quoted text represents exactly: one terminating zero and no other
+// (line breaks are escaped).
 bool IsPlainText(std::string_view data) {
     return !data.empty() && data.back() == '\0' &&
-           data.substr(0, data.size() - 1).find_first_of(std::string_view("\0\r\n", 3)) ==
-               std::string_view::npos;
+           data.substr(0, data.size() - 1).find('\0') == std::string_view::npos;
 }
 
 std::string FormatData(const RegistryValue& value) {
