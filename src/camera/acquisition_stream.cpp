@@ -24,6 +24,13 @@ constexpr size_t kErrorMessageSize = 256;
 constexpr std::array kAllLists{CTripleList::ListId::kFilled, CTripleList::ListId::kFree,
                                CTripleList::ListId::kQueued, CTripleList::ListId::kRetired};
 
+// Reports a call of the stream's taking down that the SDK refused; true when it succeeded.
+bool Succeeded(const char* call, J_Status status) {
+    if (status == J_OK) return true;
+    LogPlainFormatted(kErrorMessageSize, "%s failed. Error code: %d", call, status);
+    return false;
+}
+
 // A node handle of its own: the card's belongs to the host's user-interface thread.
 void RunNodeCommand(J_CameraHandle camera, const char* name) {
     J_NodeHandle node = nullptr;
@@ -198,9 +205,13 @@ void CJAICard::StreamImageThread() {
     J_DataStream_GetStreamInfo(data_stream_handle_, J_STREAM_INFO_LOST, &lost, &size);
     LogPlainFormatted(kMessageSize, "JAI GiGE- Number of lost frames %d",
                       static_cast<int32_t>(static_cast<uint32_t>(lost)));
-    J_DataStream_UnRegisterEvent(data_stream_handle_, J_EVENT_NEW_BUFFER);
+    Succeeded("J_DataStream_UnRegisterEvent",
+              J_DataStream_UnRegisterEvent(data_stream_handle_, J_EVENT_NEW_BUFFER));
     LogPrefixed("Unregister Stream Event");
-    if (condition != nullptr) J_Event_Close(condition);
+    // A refusal may pass: the condition is closed once more before it is given up.
+    if (condition != nullptr && !Succeeded("J_Event_Close", J_Event_Close(condition))) {
+        Succeeded("J_Event_Close", J_Event_Close(condition));
+    }
     LogPrefixed("Stop Stream Image Thread...");
 }
 
@@ -222,8 +233,9 @@ bool CJAICard::TerminateStream() {
         stream_thread_.reset();
     }
     stop_event_.reset();
-    // Refused when the acquisition never started (the thread could not start it).
-    J_DataStream_StopAcquisition(data_stream_handle_, J_ACQ_STOP_KILL);
+    // Also refused when the acquisition never started (the thread could not start it).
+    Succeeded("J_DataStream_StopAcquisition",
+              J_DataStream_StopAcquisition(data_stream_handle_, J_ACQ_STOP_KILL));
     LogPrefixed("Step3:Dettach buffer from Data Stream");
     RevokeBuffers();
     LogPrefixed("Step4:Close Data Sream");
@@ -233,10 +245,8 @@ bool CJAICard::TerminateStream() {
 }
 
 bool CJAICard::CloseStream() {
-    const J_Status closed = J_DataStream_Close(data_stream_handle_);
-    if (closed != J_OK) {
+    if (!Succeeded("J_DataStream_Close", J_DataStream_Close(data_stream_handle_))) {
         // The stream stays open with what it holds; the next stop or the card's end tries again.
-        LogPlainFormatted(kErrorMessageSize, "J_DataStream_Close failed. Error code: %d", closed);
         return false;
     }
     data_stream_handle_ = nullptr;
@@ -248,8 +258,10 @@ bool CJAICard::CloseStream() {
 }
 
 bool CJAICard::RevokeBuffers() {
-    J_DataStream_FlushQueue(data_stream_handle_, J_QUEUE_INPUT_TO_OUTPUT);
-    J_DataStream_FlushQueue(data_stream_handle_, J_QUEUE_DISCARD_OUTPUT);
+    Succeeded("J_DataStream_FlushQueue",
+              J_DataStream_FlushQueue(data_stream_handle_, J_QUEUE_INPUT_TO_OUTPUT));
+    Succeeded("J_DataStream_FlushQueue",
+              J_DataStream_FlushQueue(data_stream_handle_, J_QUEUE_DISCARD_OUTPUT));
     int32_t revoked = 0;
     bool all_revoked = true;
     const auto revoke = [&](CJAIImage& record) {
@@ -258,10 +270,8 @@ bool CJAICard::RevokeBuffers() {
         void* private_data = nullptr;
         const J_Status status = J_DataStream_RevokeBuffer(
             data_stream_handle_, record.buffer_handle(), &data, &private_data);
-        if (status != J_OK) {
+        if (!Succeeded("J_DataStream_RevokeBuffer", status)) {
             // The stream still has the buffer: its data stays.
-            LogPlainFormatted(kErrorMessageSize, "J_DataStream_RevokeBuffer failed. Error code: %d",
-                              status);
             all_revoked = false;
             return;
         }

@@ -5,6 +5,7 @@
 // same camera and grabs from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "com/scoped_bstr.h"
 #include "host_support/grabber_module.h"
 #include "inuse/in_use_test_support.h"
+#include "platform/debug_output.h"
 #include "platform/text.h"
 #include "platform/thread.h"
 #include "sdk/sim/sim_control.h"
@@ -196,9 +198,20 @@ std::vector<HRESULT> GrabSession(ITavrinGenericGrabber* grabber, int images) {
     return results;
 }
 
+// Calls without which nothing can be given back: when the SDK refuses them every time, the
+// stream, the camera or the factory stays open for the rest of the process.
+bool GivesBack(const char* function) {
+    const std::string name = function;
+    return name == "J_Camera_Close" || name == "J_Factory_Close" || name == "J_Event_Close" ||
+           name == "J_DataStream_Close" || name == "J_DataStream_RevokeBuffer" ||
+           name == "J_DataStream_FlushQueue" || name == "J_DataStream_StopAcquisition";
+}
+
 TEST_P(FaultMatrixTest, TheHostSessionSurvivesAndTheCameraIsGivenBack) {
     const Cell& cell = GetParam();
+    const bool give_back_refused = cell.count == TVN_SIM_ALWAYS && GivesBack(cell.function);
     const auto before = OpenHandles();
+    const platform::DebugCapture capture;
     ASSERT_EQ(sim::Control::Fail(cell.function, J_ERR_ERROR, cell.count), J_OK);
     {
         Grabber grabber = NewGrabber();
@@ -213,9 +226,19 @@ TEST_P(FaultMatrixTest, TheHostSessionSurvivesAndTheCameraIsGivenBack) {
         host_support::TakeErrorInfo();
     }
     ASSERT_EQ(sim::Control::ClearFailures(), J_OK);
-    EXPECT_EQ(OpenHandles(), before) << "factories, cameras, streams, events";
     const std::string table = inuse_test::SharedText();
     EXPECT_TRUE(table == "<no table>" || table.empty()) << table;
+    if (give_back_refused) {
+        // What could not be given back is reported, never silently forgotten.
+        const auto lines = capture.Lines();
+        const std::string refused = std::string(cell.function) + " failed";
+        EXPECT_TRUE(std::any_of(
+            lines.begin(), lines.end(),
+            [&](const std::string& line) { return line.find(refused) != std::string::npos; }))
+            << "no line says '" << refused << "'";
+        return;
+    }
+    EXPECT_EQ(OpenHandles(), before) << "factories, cameras, streams, events";
 
     // The camera is free again: a new grabber takes a camera, marks it and grabs from it.
     Grabber next = NewGrabber();
