@@ -8,8 +8,8 @@
 using tvn::sim::CameraState;
 using tvn::sim::Function;
 using tvn::sim::Guarded;
-using tvn::sim::HandleOf;
-using tvn::sim::IdOf;
+using tvn::sdk::HandleOf;
+using tvn::sdk::IdOf;
 using tvn::sim::NodeKind;
 using tvn::sim::OpenCamera;
 using tvn::sim::Simulation;

@@ -7,7 +7,7 @@
 #include "platform/debug_output.h"
 #include "sdk/jai_factory.h"
 #include "sdk/sim/call_gate.h"
-#include "sdk/sim/handle_table.h"
+#include "sdk/common/handle_table.h"
 #include "sdk/sim/simulation.h"
 
 namespace tvn::sim {

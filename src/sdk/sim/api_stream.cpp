@@ -7,8 +7,8 @@
 using tvn::sim::EventCondition;
 using tvn::sim::Function;
 using tvn::sim::Guarded;
-using tvn::sim::HandleOf;
-using tvn::sim::IdOf;
+using tvn::sdk::HandleOf;
+using tvn::sdk::IdOf;
 using tvn::sim::Simulation;
 using tvn::sim::Stream;
 
