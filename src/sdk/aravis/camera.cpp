@@ -12,7 +12,7 @@ std::shared_ptr<Camera> Camera::Open(const std::string& camera_id,
         // Aravis opens a camera only once its GenICam description has been read and parsed.
         platform::DebugOutput("TvnAravis: cannot open the camera \"" + camera_id +
                               "\": " + error.message());
-        status = error.failed() ? J_ERR_ERROR : J_ERR_INVALID_PARAMETER;
+        status = error.NotFound() ? J_ERR_INVALID_PARAMETER : J_ERR_ERROR;
         return nullptr;
     }
     if (arv_device_get_genicam(device.get()) == nullptr) {

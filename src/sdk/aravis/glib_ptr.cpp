@@ -22,6 +22,11 @@ J_Status GErrorSlot::status() const {
     return J_ERR_ERROR;
 }
 
+bool GErrorSlot::NotFound() const {
+    return error_ != nullptr && error_->domain == arv_device_error_quark() &&
+           error_->code == ARV_DEVICE_ERROR_NOT_FOUND;
+}
+
 J_Status Report(const std::string& what, const GErrorSlot& error) {
     platform::DebugOutput("TvnAravis: " + what + ": " + error.message());
     return error.status();

@@ -30,6 +30,8 @@ public:
     }
     bool failed() const { return error_ != nullptr; }
     std::string message() const { return error_ != nullptr ? error_->message : ""; }
+    // Aravis knows no device of the ID asked for.
+    bool NotFound() const;
     // The contract's status for the failure (J_OK when none).
     J_Status status() const;
 

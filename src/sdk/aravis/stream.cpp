@@ -88,12 +88,17 @@ void Stream::MoveQueuedTo(State state) {
 J_Status Stream::Flush(uint32_t operation) {
     if (operation > J_QUEUE_DISCARD_ALL) return J_ERR_INVALID_PARAMETER;
     std::lock_guard control(control_);
-    // Aravis gives no queued buffer back while its stream runs: the stream is ended and begun
-    // again around a flush that takes queued buffers out.
+    // Aravis gives no queued buffer back while its stream runs: its receiving thread is
+    // stopped, which drops every buffer it held, and started again around a flush that takes
+    // queued buffers out.
     const bool takes_queued =
         operation == J_QUEUE_INPUT_TO_OUTPUT || operation == J_QUEUE_DISCARD_ALL;
     const bool restart = acquiring_ && takes_queued;
-    if (restart) EndAravisStream();
+    if (restart) {
+        // The stream itself stays, so that the camera keeps sending to the same socket.
+        StopDelivery();
+        arv_stream_stop_thread(arv_stream_.get(), TRUE);
+    }
     {
         std::lock_guard lock(mutex_);
         switch (operation) {
@@ -128,8 +133,9 @@ J_Status Stream::Flush(uint32_t operation) {
         }
         SyncEvent();
     }
-    if (restart) return BeginAravisStream();
-    return J_OK;
+    if (!restart) return J_OK;
+    arv_stream_start_thread(arv_stream_.get());
+    return StartDelivery();
 }
 
 J_Status Stream::Revoke(uintptr_t handle, void** data, void** private_data) {
@@ -220,10 +226,18 @@ J_Status Stream::BeginAravisStream() {
         // Sized by Aravis to hold a whole frame, so that a burst does not overflow the socket.
         g_object_set(created.get(), "socket-buffer", ARV_GV_STREAM_SOCKET_BUFFER_AUTO, nullptr);
     }
-    ArvStream* const stream = created.get();
     {
         std::lock_guard lock(mutex_);
         arv_stream_ = std::move(created);
+    }
+    return StartDelivery();
+}
+
+J_Status Stream::StartDelivery() {
+    ArvStream* stream = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        stream = arv_stream_.get();
         if (!LimitReached()) {
             for (const uintptr_t handle : announced_) {
                 Buffer& buffer = buffers_[handle];
@@ -240,17 +254,22 @@ J_Status Stream::BeginAravisStream() {
     return J_OK;
 }
 
-void Stream::EndAravisStream() {
+void Stream::StopDelivery() {
     stopping_ = true;
     thread_.reset();
+}
+
+void Stream::EndAravisStream() {
+    StopDelivery();
     GObjectPtr<ArvStream> ended;
     {
         std::lock_guard lock(mutex_);
         earlier_underruns_ += Underruns();
         ended = std::move(arv_stream_);
     }
-    // Stops Aravis's receiving thread and drops its references of every buffer it held.
-    if (ended) arv_stream_stop_thread(ended.get(), TRUE);
+    // Destroying the Aravis stream stops its receiving thread and drops its references of
+    // every buffer it held (a revocation checks that none is left).
+    ended.reset();
 }
 
 J_Status Stream::Stop(uint32_t flags) {

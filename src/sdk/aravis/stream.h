@@ -75,6 +75,8 @@ private:
     bool LimitReached() const { return image_limit_ != 0 && delivered_ >= image_limit_; }
     // Creates the Aravis stream, hands it every queued buffer and starts the delivery thread.
     J_Status BeginAravisStream();
+    J_Status StartDelivery();
+    void StopDelivery();
     // Ends the delivery thread and the Aravis stream, which gives every buffer it held back
     // (they stay queued).
     void EndAravisStream();
