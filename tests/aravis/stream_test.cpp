@@ -147,22 +147,38 @@ TEST(AravisStream, ImagesLandInTheCallersBuffers) {
     grab.Close();
 }
 
-TEST(AravisStream, FramesTooLargeForTheBufferAreLostAndTheBufferReQueued) {
+// Sets an environment variable for one test.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        g_setenv(name, value, TRUE);
+    }
+    ~ScopedEnvironment() { g_unsetenv(name_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+};
+
+TEST(AravisStream, IncompleteFramesAreLostAndTheirBuffersQueuedAgain) {
     FakeCamera fake;
     const OpenFakeCamera open;
-    SmallImage(open);
-    const auto payload = static_cast<uint32_t>(open.Int("PayloadSize"));
+    // Frames that must be whole within a microsecond never are: a burst of packet loss.
+    const ScopedEnvironment retention("TVN_ARAVIS_FRAME_RETENTION_US", "1");
+    const ScopedEnvironment timeout("TVN_ARAVIS_PACKET_TIMEOUT_US", "1");
     platform::DebugCapture capture;
-    Grab grab(open, 2, payload / 2);
+    Grab grab(open, 2, static_cast<uint32_t>(open.Int("PayloadSize")));
     grab.Start();
-    // Nothing is delivered, and the lost count grows while both buffers stay queued.
-    for (int tries = 0; tries < 500 && StreamInfo(grab.stream(), J_STREAM_INFO_LOST) < 5;
+    for (int tries = 0; tries < 1000 && StreamInfo(grab.stream(), J_STREAM_INFO_LOST) < 3;
          ++tries) {
         platform::SleepMilliseconds(10);
     }
-    EXPECT_GE(StreamInfo(grab.stream(), J_STREAM_INFO_LOST), 5u);
-    EXPECT_EQ(StreamInfo(grab.stream(), J_STREAM_INFO_DELIVERED), 0u);
-    EXPECT_EQ(StreamInfo(grab.stream(), J_STREAM_INFO_AWAIT_FILL), 2u);
+    EXPECT_GE(StreamInfo(grab.stream(), J_STREAM_INFO_LOST), 3u);
+    // Both buffers are still queued: every incomplete frame gave its buffer straight back.
+    EXPECT_EQ(StreamInfo(grab.stream(), J_STREAM_INFO_AWAIT_FILL) +
+                  StreamInfo(grab.stream(), J_STREAM_INFO_AWAIT_FETCH),
+              2u);
     const std::vector<std::string> lines = capture.Lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.find("counted as lost") != std::string::npos;

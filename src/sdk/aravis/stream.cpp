@@ -22,6 +22,27 @@ J_Status OrderViolation(const char* function, const char* reason) {
     return J_ERR_WRONG_STATE;
 }
 
+// A positive number of microseconds from the environment, or 0.
+guint MicrosecondsFromEnvironment(const char* name) {
+    const char* text = g_getenv(name);
+    if (text == nullptr) return 0;
+    const guint64 value = g_ascii_strtoull(text, nullptr, 10);
+    return value > 0 && value <= G_MAXUINT ? static_cast<guint>(value) : 0;
+}
+
+void TuneGvStream(ArvStream* stream) {
+    // Sized by Aravis to hold a whole frame, so that a burst does not overflow the socket.
+    g_object_set(stream, "socket-buffer", ARV_GV_STREAM_SOCKET_BUFFER_AUTO, nullptr);
+    // How long Aravis waits for a missing packet and for a whole frame before it gives the
+    // frame up as incomplete; Aravis's defaults unless the network asks for others.
+    if (const guint timeout = MicrosecondsFromEnvironment("TVN_ARAVIS_PACKET_TIMEOUT_US")) {
+        g_object_set(stream, "packet-timeout", timeout, nullptr);
+    }
+    if (const guint retention = MicrosecondsFromEnvironment("TVN_ARAVIS_FRAME_RETENTION_US")) {
+        g_object_set(stream, "frame-retention", retention, nullptr);
+    }
+}
+
 ArvBuffer* ExtraReference(const GObjectPtr<ArvBuffer>& wrapper) {
     return static_cast<ArvBuffer*>(g_object_ref(wrapper.get()));
 }
@@ -222,10 +243,7 @@ J_Status Stream::BeginAravisStream() {
         Report("cannot open the camera's stream channel", error);
         return J_ERR_ERROR;
     }
-    if (ARV_IS_GV_STREAM(created.get())) {
-        // Sized by Aravis to hold a whole frame, so that a burst does not overflow the socket.
-        g_object_set(created.get(), "socket-buffer", ARV_GV_STREAM_SOCKET_BUFFER_AUTO, nullptr);
-    }
+    if (ARV_IS_GV_STREAM(created.get())) TuneGvStream(created.get());
     {
         std::lock_guard lock(mutex_);
         arv_stream_ = std::move(created);
