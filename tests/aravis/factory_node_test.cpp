@@ -36,14 +36,14 @@ TEST(AravisFactory, ListsTheFakeCameraWithItsInformation) {
 
     char text[4] = {};
     uint32_t size = sizeof text;
-    EXPECT_EQ(J_Factory_GetCameraInfo(open.factory(), open.id().c_str(),
-                                      J_CAMERA_INFO_MANUFACTURER, text, &size),
+    EXPECT_EQ(J_Factory_GetCameraInfo(open.factory(), open.id().c_str(), J_CAMERA_INFO_MANUFACTURER,
+                                      text, &size),
               J_ERR_BUFFER_TOO_SMALL);
     EXPECT_EQ(size, 7u);
     EXPECT_STREQ(text, "Ara");
     size = sizeof text;
-    EXPECT_EQ(J_Factory_GetCameraInfo(open.factory(), "no such camera",
-                                      J_CAMERA_INFO_MANUFACTURER, text, &size),
+    EXPECT_EQ(J_Factory_GetCameraInfo(open.factory(), "no such camera", J_CAMERA_INFO_MANUFACTURER,
+                                      text, &size),
               J_ERR_INVALID_PARAMETER);
 }
 
@@ -94,8 +94,7 @@ TEST(AravisNodes, WalkTheTreeFromRoot) {
     J_NodeHandle node = nullptr;
     EXPECT_EQ(J_Camera_GetSubFeatureByIndex(open.camera(), "Root", count, &node),
               J_ERR_INVALID_PARAMETER);
-    EXPECT_EQ(J_Camera_GetNumOfSubFeatures(open.camera(), "Width", &count),
-              J_ERR_WRONG_NODE_TYPE);
+    EXPECT_EQ(J_Camera_GetNumOfSubFeatures(open.camera(), "Width", &count), J_ERR_WRONG_NODE_TYPE);
     EXPECT_EQ(J_Camera_GetNumOfSubFeatures(open.camera(), "NoSuchCategory", &count),
               J_ERR_NODE_NOT_FOUND);
 }

@@ -121,15 +121,14 @@ TEST(AravisStream, ImagesLandInTheCallersBuffers) {
     for (int frame = 0; frame < 20; ++frame) {
         const J_BufferHandle buffer = grab.Next();
         ASSERT_NE(buffer, nullptr) << "no frame from the fake camera";
-        auto* const block = BufferInfo<std::vector<uint8_t>*>(grab.stream(), buffer,
-                                                               J_BUFFER_INFO_PRIVATE);
+        auto* const block =
+            BufferInfo<std::vector<uint8_t>*>(grab.stream(), buffer, J_BUFFER_INFO_PRIVATE);
         // No copy: the base is the announced memory, and the image is in it.
         EXPECT_EQ(BufferInfo<void*>(grab.stream(), buffer, J_BUFFER_INFO_BASE), block->data());
         EXPECT_TRUE(std::any_of(block->begin(), block->end(), [](uint8_t b) { return b != 0; }));
         EXPECT_EQ(BufferInfo<uint32_t>(grab.stream(), buffer, J_BUFFER_INFO_WIDTH), 64u);
         EXPECT_EQ(BufferInfo<uint32_t>(grab.stream(), buffer, J_BUFFER_INFO_HEIGHT), 48u);
-        EXPECT_EQ(BufferInfo<uint32_t>(grab.stream(), buffer, J_BUFFER_INFO_FILLED_SIZE),
-                  payload);
+        EXPECT_EQ(BufferInfo<uint32_t>(grab.stream(), buffer, J_BUFFER_INFO_FILLED_SIZE), payload);
         EXPECT_EQ(BufferInfo<uint32_t>(grab.stream(), buffer, J_BUFFER_INFO_PIXEL_FORMAT),
                   static_cast<uint32_t>(ARV_PIXEL_FORMAT_MONO_8));
         const auto frame_id = BufferInfo<uint64_t>(grab.stream(), buffer, J_BUFFER_INFO_FRAME_ID);

@@ -18,7 +18,9 @@ using tvn::sdk::IdOf;
 
 namespace {
 
-std::string Text(const char* text) { return text != nullptr ? text : ""; }
+std::string Text(const char* text) {
+    return text != nullptr ? text : "";
+}
 
 // Aravis writes MAC addresses with colons, the camera card expects the GigE Vision dashes.
 std::string DashedMac(std::string mac) {
@@ -117,9 +119,9 @@ J_EXPORT J_Status J_CALL J_Factory_UpdateCameraList(J_FactoryHandle factory, uin
         if (has_changed == nullptr) return J_ERR_INVALID_PARAMETER;
         std::vector<DeviceEntry> devices = SearchDevices(backend);
         std::lock_guard lock(found->mutex);
-        const bool same = std::equal(
-            devices.begin(), devices.end(), found->listed.begin(), found->listed.end(),
-            [](const DeviceEntry& a, const DeviceEntry& b) { return a.id == b.id; });
+        const bool same =
+            std::equal(devices.begin(), devices.end(), found->listed.begin(), found->listed.end(),
+                       [](const DeviceEntry& a, const DeviceEntry& b) { return a.id == b.id; });
         *has_changed = same ? 0 : 1;
         found->listed = std::move(devices);
         return J_OK;

@@ -73,8 +73,8 @@ bool ParseWhole(const char* text, T& value) {
 // Reads any readable value node as text, in the contract's forms.
 J_Status ReadText(ArvGcNode* node, std::string& text, GErrorSlot& error) {
     if (ARV_IS_GC_ENUMERATION(node)) {
-        const char* entry = arv_gc_enumeration_get_string_value(ARV_GC_ENUMERATION(node),
-                                                                error.out());
+        const char* entry =
+            arv_gc_enumeration_get_string_value(ARV_GC_ENUMERATION(node), error.out());
         text = entry != nullptr ? entry : "";
     } else if (ARV_IS_GC_BOOLEAN(node)) {
         text = arv_gc_boolean_get_value(ARV_GC_BOOLEAN(node), error.out()) ? "1" : "0";
@@ -159,8 +159,7 @@ J_EXPORT J_Status J_CALL J_Node_GetName(J_NodeHandle node, char* buffer, uint32_
 J_EXPORT J_Status J_CALL J_Node_GetDisplayName(J_NodeHandle node, char* buffer, uint32_t* size) {
     return WithNode("J_Node_GetDisplayName", node, [&](auto&, ArvGcNode* target) -> J_Status {
         const char* display = arv_gc_feature_node_get_display_name(ARV_GC_FEATURE_NODE(target));
-        return CopyText(display != nullptr ? std::string(display) : NodeName(target), buffer,
-                        size);
+        return CopyText(display != nullptr ? std::string(display) : NodeName(target), buffer, size);
     });
 }
 
@@ -234,8 +233,8 @@ J_EXPORT J_Status J_CALL J_Node_SetValueDouble(J_NodeHandle node, uint32_t /*ver
     });
 }
 
-J_EXPORT J_Status J_CALL J_Node_GetValueString(J_NodeHandle node, uint32_t /*verify*/,
-                                               char* buffer, uint32_t* size) {
+J_EXPORT J_Status J_CALL J_Node_GetValueString(J_NodeHandle node, uint32_t /*verify*/, char* buffer,
+                                               uint32_t* size) {
     return WithNode("J_Node_GetValueString", node, [&](auto&, ArvGcNode* target) -> J_Status {
         if (size == nullptr) return J_ERR_INVALID_PARAMETER;
         if (NodeTypeCode(target) == J_NODE_CATEGORY || NodeTypeCode(target) == J_NODE_COMMAND ||

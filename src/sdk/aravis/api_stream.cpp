@@ -60,8 +60,7 @@ J_EXPORT J_Status J_CALL J_DataStream_RevokeBuffer(J_StreamHandle stream, J_Buff
 }
 
 J_EXPORT J_Status J_CALL J_DataStream_RegisterEvent(J_StreamHandle stream, uint32_t event_type,
-                                                    J_NativeEvent event,
-                                                    J_EventHandle* condition) {
+                                                    J_NativeEvent event, J_EventHandle* condition) {
     return Guarded("J_DataStream_RegisterEvent", [&](Backend& backend) -> J_Status {
         const std::shared_ptr<Stream> target = backend.streams.Find(IdOf(stream));
         if (!target) return J_ERR_INVALID_HANDLE;
@@ -83,9 +82,8 @@ J_EXPORT J_Status J_CALL J_DataStream_UnRegisterEvent(J_StreamHandle stream, uin
 
 J_EXPORT J_Status J_CALL J_DataStream_StartAcquisition(J_StreamHandle stream, uint32_t flags,
                                                        uint64_t image_count) {
-    return WithStream("J_DataStream_StartAcquisition", stream, [&](Backend&, Stream& target) {
-        return target.Start(flags, image_count);
-    });
+    return WithStream("J_DataStream_StartAcquisition", stream,
+                      [&](Backend&, Stream& target) { return target.Start(flags, image_count); });
 }
 
 J_EXPORT J_Status J_CALL J_DataStream_StopAcquisition(J_StreamHandle stream, uint32_t flags) {
@@ -108,15 +106,16 @@ J_EXPORT J_Status J_CALL J_DataStream_GetStreamInfo(J_StreamHandle stream, uint3
 }
 
 J_EXPORT J_Status J_CALL J_DataStream_Close(J_StreamHandle stream) {
-    return WithStream("J_DataStream_Close", stream, [&](Backend& backend, Stream& target) -> J_Status {
-        if (J_Status s = target.PrepareClose()) return s;
-        backend.conditions.RemoveIf([&](const EventCondition& condition) {
-            return condition.stream.lock().get() == &target;
-        });
-        // The stream goes when the last call that found it returns.
-        backend.streams.Remove(IdOf(stream));
-        return J_OK;
-    });
+    return WithStream("J_DataStream_Close", stream,
+                      [&](Backend& backend, Stream& target) -> J_Status {
+                          if (J_Status s = target.PrepareClose()) return s;
+                          backend.conditions.RemoveIf([&](const EventCondition& condition) {
+                              return condition.stream.lock().get() == &target;
+                          });
+                          // The stream goes when the last call that found it returns.
+                          backend.streams.Remove(IdOf(stream));
+                          return J_OK;
+                      });
 }
 
 J_EXPORT J_Status J_CALL J_Event_GetData(J_EventHandle condition, void* value, uint32_t* size) {

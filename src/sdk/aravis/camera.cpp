@@ -4,8 +4,8 @@
 
 namespace tvn::aravis {
 
-std::shared_ptr<Camera> Camera::Open(const std::string& camera_id,
-                                     std::shared_ptr<Factory> factory, J_Status& status) {
+std::shared_ptr<Camera> Camera::Open(const std::string& camera_id, std::shared_ptr<Factory> factory,
+                                     J_Status& status) {
     GErrorSlot error;
     GObjectPtr<ArvDevice> device(arv_open_device(camera_id.c_str(), error.out()));
     if (!device) {
@@ -40,7 +40,8 @@ Camera::Camera(std::string id, std::shared_ptr<Factory> factory, GObjectPtr<ArvD
 }
 
 Camera::~Camera() {
-    if (control_lost_handler_ != 0) g_signal_handler_disconnect(device_.get(), control_lost_handler_);
+    if (control_lost_handler_ != 0)
+        g_signal_handler_disconnect(device_.get(), control_lost_handler_);
     --factory_->open_cameras;
 }
 

@@ -323,9 +323,8 @@ void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
         // An incomplete frame is lost; the buffer goes straight back to be filled again.
         if (incomplete_++ % 100 == 0) {
             platform::DebugOutput("TvnAravis: incomplete frame (Aravis buffer status " +
-                                  std::to_string(static_cast<int>(status)) +
-                                  ") counted as lost; " + std::to_string(incomplete_) +
-                                  " so far");
+                                  std::to_string(static_cast<int>(status)) + ") counted as lost; " +
+                                  std::to_string(incomplete_) + " so far");
         }
         arv_stream_push_buffer(stream, completed);
         return;
@@ -333,7 +332,8 @@ void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
     g_object_unref(completed);
     if (LimitReached()) return;  // stays queued, held back until the next start
     Frame& frame = buffer->frame;
-    const int64_t system_us = static_cast<int64_t>(arv_buffer_get_system_timestamp(completed) / 1000);
+    const int64_t system_us =
+        static_cast<int64_t>(arv_buffer_get_system_timestamp(completed) / 1000);
     frame.timestamp_us = static_cast<uint64_t>(std::max<int64_t>(0, system_us - start_time_us_));
     frame.frame_id = arv_buffer_get_frame_id(completed);
     size_t filled = 0;

@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "sdk/common/value_out.h"
 #include "sdk/sim/camera_state.h"
 #include "sdk/sim/sim_control.h"
 #include "sdk/sim/simulation.h"
-#include "sdk/common/value_out.h"
 
 using tvn::sim::CameraState;
 using tvn::sim::NodeKind;

@@ -1,15 +1,15 @@
 // The factory functions of the camera SDK contract.
 
 #include "platform/debug_output.h"
+#include "sdk/common/value_out.h"
 #include "sdk/sim/api_guard.h"
 #include "sdk/sim/camera_state.h"
-#include "sdk/common/value_out.h"
 
+using tvn::sdk::HandleOf;
+using tvn::sdk::IdOf;
 using tvn::sim::Factory;
 using tvn::sim::Function;
 using tvn::sim::Guarded;
-using tvn::sdk::HandleOf;
-using tvn::sdk::IdOf;
 using tvn::sim::Simulation;
 
 extern "C" {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "sdk/common/handle_table.h"
 #include "sdk/jai_factory.h"
 #include "sdk/sim/call_gate.h"
 #include "sdk/sim/delivery.h"
-#include "sdk/common/handle_table.h"
 #include "sdk/sim/world.h"
 
 namespace tvn::sim {

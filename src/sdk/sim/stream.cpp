@@ -8,10 +8,10 @@
 #include "platform/debug_output.h"
 #include "platform/event.h"
 #include "platform/spin_wait.h"
-#include "sdk/sim/camera_state.h"
-#include "sdk/sim/delivery.h"
 #include "sdk/common/handle_table.h"
 #include "sdk/common/value_out.h"
+#include "sdk/sim/camera_state.h"
+#include "sdk/sim/delivery.h"
 
 namespace tvn::sim {
 
