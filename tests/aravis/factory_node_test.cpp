@@ -67,7 +67,8 @@ TEST(AravisFactory, RefusesToCloseWhileACameraIsOpenAndRejectsBogusHandles) {
     FakeCamera fake;
     OpenFakeCamera open;
     EXPECT_EQ(J_Factory_Close(open.factory()), J_ERR_WRONG_STATE);
-    const auto bogus = reinterpret_cast<J_FactoryHandle>(uintptr_t{12345});
+    const auto bogus =
+        reinterpret_cast<J_FactoryHandle>(uintptr_t{12345});  // NOLINT(performance-no-int-to-ptr)
     uint32_t count = 0;
     EXPECT_EQ(J_Factory_GetNumOfCameras(bogus, &count), J_ERR_INVALID_HANDLE);
     J_CameraHandle camera = nullptr;

@@ -29,7 +29,7 @@ uint64_t StreamInfo(J_StreamHandle stream, uint32_t item) {
 template <typename T>
 T BufferInfo(J_StreamHandle stream, J_BufferHandle buffer, uint32_t item) {
     T value{};
-    uint32_t size = sizeof value;
+    uint32_t size = sizeof value;  // NOLINT(bugprone-sizeof-expression)
     EXPECT_EQ(J_DataStream_GetBufferInfo(stream, buffer, item, &value, &size), J_OK);
     return value;
 }
@@ -73,7 +73,7 @@ public:
     J_BufferHandle Next() {
         if (!event_.Wait(kWaitMs)) return nullptr;
         J_BufferHandle buffer = nullptr;
-        uint32_t size = sizeof buffer;
+        uint32_t size = sizeof buffer;  // NOLINT(bugprone-sizeof-expression)
         EXPECT_EQ(J_Event_GetData(condition_, &buffer, &size), J_OK);
         return buffer;
     }

@@ -58,7 +58,7 @@ TEST(AravisTvnhost, GrabsAHundredFramesToFiles) {
     EXPECT_TRUE(std::filesystem::exists(folder / "frames.csv"));
     EXPECT_EQ(SummaryValue(run.out, "frames"), "100");
     // The fake camera's sensor, which the grabber opens at its full size.
-    EXPECT_NE(SummaryValue(run.out, "image").find("x"), std::string::npos) << run.out;
+    EXPECT_NE(SummaryValue(run.out, "image").find('x'), std::string::npos) << run.out;
 }
 
 TEST(AravisTvnhost, ACameraThatDisappearsMidGrabEndsTheGrabCleanly) {
