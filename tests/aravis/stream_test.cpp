@@ -166,6 +166,9 @@ TEST(AravisStream, IncompleteFramesAreLostAndTheirBuffersQueuedAgain) {
     // Frames that must be whole within a microsecond never are: a burst of packet loss.
     const ScopedEnvironment retention("TVN_ARAVIS_FRAME_RETENTION_US", "1");
     const ScopedEnvironment timeout("TVN_ARAVIS_PACKET_TIMEOUT_US", "1");
+    // The full sensor: thousands of packets a frame.
+    ASSERT_EQ(J_Node_SetValueInt64(open.Node("Width"), 0, open.Int("SensorWidth")), J_OK);
+    ASSERT_EQ(J_Node_SetValueInt64(open.Node("Height"), 0, open.Int("SensorHeight")), J_OK);
     platform::DebugCapture capture;
     Grab grab(open, 2, static_cast<uint32_t>(open.Int("PayloadSize")));
     grab.Start();
@@ -174,6 +177,7 @@ TEST(AravisStream, IncompleteFramesAreLostAndTheirBuffersQueuedAgain) {
         platform::SleepMilliseconds(10);
     }
     EXPECT_GE(StreamInfo(grab.stream(), J_STREAM_INFO_LOST), 3u);
+    EXPECT_EQ(StreamInfo(grab.stream(), J_STREAM_INFO_DELIVERED), 0u);
     // Both buffers are still queued: every incomplete frame gave its buffer straight back.
     EXPECT_EQ(StreamInfo(grab.stream(), J_STREAM_INFO_AWAIT_FILL) +
                   StreamInfo(grab.stream(), J_STREAM_INFO_AWAIT_FETCH),
