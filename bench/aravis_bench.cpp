@@ -52,18 +52,27 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Measures `run(deadline, result)`, which counts the frames it took into the result.
-template <typename Run>
-Result Measure(Run&& run) {
-    const double cpu = ProcessCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    Result result;
-    run(start + std::chrono::duration<double>(kSeconds), result);
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.cpu_seconds = ProcessCpuSeconds() - cpu;
-    return result;
-}
+// Times one loop from its first frame, so that neither the set-up nor the camera's start counts:
+// the frames, the time and the process's CPU from Start to Finish.
+class Window {
+public:
+    void Start() {
+        cpu_ = ProcessCpuSeconds();
+        start_ = std::chrono::steady_clock::now();
+    }
+    bool Open() const {
+        return std::chrono::steady_clock::now() - start_ < std::chrono::duration<double>(kSeconds);
+    }
+    void Finish(Result& result) const {
+        result.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        result.cpu_seconds = ProcessCpuSeconds() - cpu_;
+    }
+
+private:
+    double cpu_ = 0;
+    std::chrono::steady_clock::time_point start_;
+};
 
 std::string FakeCameraId() {
     arv_update_device_list();
@@ -92,38 +101,54 @@ bool SetUpCamera(const std::string& id, double rate) {
 
 // The plain loop: the same buffers over Aravis alone, popped and pushed back at once.
 Result PlainAravisLoop(const std::string& id) {
-    return Measure([&](auto deadline, Result& result) {
-        ArvDevice* device = arv_open_device(id.c_str(), nullptr);
-        if (device == nullptr) return;
-        const auto payload = static_cast<size_t>(
-            arv_device_get_integer_feature_value(device, "PayloadSize", nullptr));
-        ArvStream* stream = arv_device_create_stream(device, nullptr, nullptr, nullptr);
-        if (stream == nullptr) {
-            g_object_unref(device);
-            return;
+    Result result;
+    ArvDevice* device = arv_open_device(id.c_str(), nullptr);
+    if (device == nullptr) return result;
+    const auto payload =
+        static_cast<size_t>(arv_device_get_integer_feature_value(device, "PayloadSize", nullptr));
+    ArvStream* stream = arv_device_create_stream(device, nullptr, nullptr, nullptr);
+    if (stream == nullptr) {
+        g_object_unref(device);
+        return result;
+    }
+    g_object_set(stream, "socket-buffer", ARV_GV_STREAM_SOCKET_BUFFER_AUTO, nullptr);
+    std::vector<std::vector<uint8_t>> memory(kBuffers, std::vector<uint8_t>(payload));
+    for (auto& block : memory) {
+        arv_stream_push_buffer(stream,
+                               arv_buffer_new_full(payload, block.data(), nullptr, nullptr));
+    }
+    arv_device_execute_command(device, "AcquisitionStart", nullptr);
+    Window window;
+    bool started = false;
+    guint64 lost_before = 0;
+    while (!started || window.Open()) {
+        ArvBuffer* buffer = arv_stream_timeout_pop_buffer(stream, 100000);
+        if (buffer == nullptr) continue;
+        const bool whole = arv_buffer_get_status(buffer) == ARV_BUFFER_STATUS_SUCCESS;
+        arv_stream_push_buffer(stream, buffer);
+        if (!whole) continue;
+        if (started) {
+            ++result.frames;
+            continue;
         }
-        g_object_set(stream, "socket-buffer", ARV_GV_STREAM_SOCKET_BUFFER_AUTO, nullptr);
-        std::vector<std::vector<uint8_t>> memory(kBuffers, std::vector<uint8_t>(payload));
-        for (auto& block : memory) {
-            arv_stream_push_buffer(stream,
-                                   arv_buffer_new_full(payload, block.data(), nullptr, nullptr));
-        }
-        arv_device_execute_command(device, "AcquisitionStart", nullptr);
-        while (std::chrono::steady_clock::now() < deadline) {
-            ArvBuffer* buffer = arv_stream_timeout_pop_buffer(stream, 100000);
-            if (buffer == nullptr) continue;
-            if (arv_buffer_get_status(buffer) == ARV_BUFFER_STATUS_SUCCESS) ++result.frames;
-            arv_stream_push_buffer(stream, buffer);
-        }
-        arv_device_execute_command(device, "AcquisitionStop", nullptr);
+        started = true;
         guint64 completed = 0;
         guint64 failures = 0;
         guint64 underruns = 0;
         arv_stream_get_statistics(stream, &completed, &failures, &underruns);
-        result.lost = failures + underruns;
-        g_object_unref(stream);
-        g_object_unref(device);
-    });
+        lost_before = failures + underruns;
+        window.Start();
+    }
+    window.Finish(result);
+    arv_device_execute_command(device, "AcquisitionStop", nullptr);
+    guint64 completed = 0;
+    guint64 failures = 0;
+    guint64 underruns = 0;
+    arv_stream_get_statistics(stream, &completed, &failures, &underruns);
+    result.lost = failures + underruns - lost_before;
+    g_object_unref(stream);
+    g_object_unref(device);
+    return result;
 }
 
 // The lost-frame count the grabber writes when it stops.
@@ -156,15 +181,22 @@ Result GrabberLoop() {
     auto queueing = tvn::platform::Thread::Create([&] {
         while (!stopping.load()) grabber->QueueNextBuffer();
     });
-    Result result = Measure([&](auto deadline, Result& measured) {
-        while (std::chrono::steady_clock::now() < deadline) {
-            ImageHeader* image = nullptr;
-            grabber->GetNextImage(&image);
-            if (image == nullptr) continue;
-            ++measured.frames;
-            grabber->ReleaseCurrentImage();
+    Result result;
+    Window window;
+    bool started = false;
+    while (!started || window.Open()) {
+        ImageHeader* image = nullptr;
+        grabber->GetNextImage(&image);
+        if (image == nullptr) continue;
+        grabber->ReleaseCurrentImage();
+        if (started) {
+            ++result.frames;
+        } else {
+            started = true;
+            window.Start();
         }
-    });
+    }
+    window.Finish(result);
     stopping = true;
     do {
         grabber->WakeGrabber();
