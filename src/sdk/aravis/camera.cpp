@@ -22,10 +22,11 @@ std::shared_ptr<Camera> Camera::Open(const std::string& camera_id, std::shared_p
         return nullptr;
     }
     status = J_OK;
-    return std::shared_ptr<Camera>(new Camera(camera_id, std::move(factory), std::move(device)));
+    return std::make_shared<Camera>(Key(), camera_id, std::move(factory), std::move(device));
 }
 
-Camera::Camera(std::string id, std::shared_ptr<Factory> factory, GObjectPtr<ArvDevice> device)
+Camera::Camera(Key /*key*/, std::string id, std::shared_ptr<Factory> factory,
+               GObjectPtr<ArvDevice> device)
     : id_(std::move(id)), factory_(std::move(factory)), device_(std::move(device)) {
     genicam_ = arv_device_get_genicam(device_.get());
     // Writes outside a node's range or access are refused by Aravis itself, as the contract

@@ -43,8 +43,14 @@ public:
     void DetachStream();
     bool HasStream() const;
 
+    // Made only by Open.
+    class Key {
+        friend class Camera;
+        Key() = default;
+    };
+    Camera(Key, std::string id, std::shared_ptr<Factory> factory, GObjectPtr<ArvDevice> device);
+
 private:
-    Camera(std::string id, std::shared_ptr<Factory> factory, GObjectPtr<ArvDevice> device);
     static void OnControlLost(ArvGvDevice* device, gpointer camera);
 
     std::string id_;
