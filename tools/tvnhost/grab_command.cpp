@@ -1,3 +1,4 @@
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "frame_store.h"
 #include "grab_session.h"
 #include "host_error.h"
+#include "input_trigger.h"
 #include "interrupt.h"
 #include "loaded_grabber.h"
 #include "terminal.h"
@@ -32,15 +34,32 @@ ProgressDisplay::Mode ProgressMode(GrabOptions::Progress progress) {
                                       : ProgressDisplay::Mode::kLines;
 }
 
+std::string SignalName(int signal_number) {
+    switch (signal_number) {
+        case SIGTERM:
+            return "SIGTERM";
+#if defined(SIGHUP)
+        case SIGHUP:
+            return "SIGHUP";
+#endif
+        default:
+            break;
+    }
+    return "Ctrl-C";
+}
+
 std::string StopText(const GrabResult& result, const GrabOptions& options) {
     switch (result.stop) {
         case GrabResult::Stop::kFrames:
             return options.frames ? "after " + std::to_string(*options.frames) + " frames"
                                   : "after every queued buffer";
         case GrabResult::Stop::kDuration:
-            return "after " + Fixed(*options.seconds, 1) + " s";
+            return "after " + Shortest(*options.seconds) + " s";
         case GrabResult::Stop::kInterrupt:
-            return "by Ctrl-C";
+            return "by " + SignalName(InterruptSignal());
+        case GrabResult::Stop::kSignal:
+            return "by the stop condition (" + options.stop_on.value_or("") + " on input line " +
+                   std::to_string(options.stop_line) + ")";
         case GrabResult::Stop::kFailure:
             break;
     }
@@ -95,12 +114,40 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
         if (store->raw_files() > 0 || store->png_files() == 0) {
             out << store->raw_files() << " raw files with JSON descriptions, ";
         }
-        out << "frames.csv, in " << store->folder().string() << '\n';
+        // A frames.csv that lost a row is not claimed as written.
+        if (store->csv_complete()) out << "frames.csv, ";
+        out << "in " << store->folder().string() << '\n';
+        if (!store->csv_complete()) {
+            out << "  incomplete:   frames.csv, which lists only the first " << store->csv_rows()
+                << " frames\n";
+        }
         if (store->raw_for_planes() > 0) {
             out << "  note:         " << store->raw_for_planes()
                 << " planar images kept raw: their colour planes overlap\n";
         }
     }
+}
+
+// Arms the start condition and waits for it; false when Ctrl-C came first.
+bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebugOutput& debug,
+                  std::ostream& out) {
+    constexpr uint32_t kTickMs = 100;
+    const LineCondition start = *ParseLineCondition(*options.start_on);
+    const std::string what =
+        std::string(LineConditionName(start)) + " on " + trigger.LineName(options.start_line);
+    trigger.StoreStart(start, options.start_line);
+    trigger.Arm(start, options.start_line, options.input_delay_ms);
+    out << "waiting for " << what << " to start grabbing\n" << std::flush;
+    while (!trigger.Wait(kTickMs)) {
+        debug.Relay();
+        if (InterruptCount() > 0) {
+            trigger.Disarm();
+            out << "interrupted by Ctrl-C before the start condition was met\n";
+            return false;
+        }
+    }
+    out << "start condition met: " << what << '\n';
+    return true;
 }
 
 }  // namespace
@@ -129,11 +176,26 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     if (store) store->Begin(grabber.ReadImageFormat());
 
     InstallInterruptHandler();
-    ProgressDisplay progress(ProgressMode(options.progress), out);
     GrabLimits limits;
     limits.frames = options.frames;
     limits.seconds = options.seconds;
     limits.image_timeout_seconds = options.timeout_seconds;
+    std::unique_ptr<InputTrigger> trigger;
+    if (options.start_on || options.stop_on) {
+        trigger = std::make_unique<InputTrigger>(loaded.module());
+        if (options.start_on && !WaitForStart(*trigger, options, debug, out)) {
+            return ExitCode::kSuccess;
+        }
+        if (options.stop_on) {
+            const LineCondition stop = *ParseLineCondition(*options.stop_on);
+            trigger->StoreStop(stop, options.stop_line);
+            trigger->Arm(stop, options.stop_line, options.input_delay_ms);
+            limits.stop_signal = [&trigger] { return trigger->Fired(); };
+        } else {
+            trigger->Disarm();
+        }
+    }
+    ProgressDisplay progress(ProgressMode(options.progress), out);
     GrabSession session(grabber, options.buffers, limits, store.get(), debug, progress);
     const GrabResult result = session.Run();
     PrintSummary(result, options, store.get(), out);

@@ -27,6 +27,10 @@ public:
     // A new grabber object; throws HostError (kModule) when the module refuses one.
     tvn::com::ComPtr<ITavrinGenericGrabber> CreateGrabber();
 
+    // An export of the module by name (the I/O functions); nullptr when it has none, or when the
+    // grabber comes from the registered class and the module was not loaded here.
+    void* FindExport(const std::string& name) const;
+
     // Where the grabber comes from: the module's path, or the registered class.
     std::string description() const;
 
@@ -39,9 +43,13 @@ private:
     std::unique_ptr<tvn::platform::DynamicLibrary> library_;
     using GetClassObjectFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
     GetClassObjectFunction get_class_object_ = nullptr;
+    CLSID registered_class_{};  // Windows: the class the ProgID names, when registered
 };
 
 // The module's file name on this system.
 std::string ModuleFileName();
+// The module file loaded by path; throws HostError (kModule) when it is missing or cannot be
+// loaded.
+std::unique_ptr<tvn::platform::DynamicLibrary> LoadModuleFile(const std::filesystem::path& path);
 
 }  // namespace tvnhost

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "progress_display.h"
 
@@ -25,6 +26,12 @@ struct InfoOptions {
     bool all_features = false;  // also the features the camera marks invisible
 };
 
+// Changes by key, each "KEY=VALUE": settings take a choice value, adjustments a number.
+struct SetOptions {
+    std::vector<std::string> settings;
+    std::vector<std::string> adjustments;
+};
+
 struct RegionOfInterest {
     int32_t width = 0;
     int32_t height = 0;
@@ -43,6 +50,13 @@ struct GrabOptions {
     std::optional<std::filesystem::path> out;
     enum class Progress { kAuto, kTerminal, kLines, kNone };
     Progress progress = Progress::kAuto;
+    // Input triggers: grabbing starts when the start condition is met on its input line and
+    // stops when the stop condition is; conditions are "low", "high", "rising" or "falling".
+    std::optional<std::string> start_on;
+    std::optional<std::string> stop_on;
+    int start_line = 0;
+    int stop_line = 0;
+    int input_delay_ms = 10;
 };
 
 }  // namespace tvnhost
