@@ -61,6 +61,20 @@ TEST(AravisTvnhost, GrabsAHundredFramesToFiles) {
     EXPECT_NE(SummaryValue(run.out, "image").find('x'), std::string::npos) << run.out;
 }
 
+TEST(AravisTvnhost, SettingsAndAdjustmentsReachTheCamera) {
+    FakeCamera fake;
+    // The image format setting lists the camera's PixelFormat entries; choosing Mono16 changes
+    // the image the grabber reports, also for the next process.
+    const auto info = RunTvnhost({"info"}, OnAravis());
+    ASSERT_EQ(info.exit_code, 0) << info.err;
+    EXPECT_NE(info.out.find("Mono16"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("bits per pixel:     8"), std::string::npos) << info.out;
+    const auto set = RunTvnhost({"set", "-s", "1=0"}, OnAravis());
+    ASSERT_EQ(set.exit_code, 0) << set.err;
+    const auto after = RunTvnhost({"info"}, OnAravis());
+    EXPECT_NE(after.out.find("bits per pixel:     16"), std::string::npos) << after.out;
+}
+
 TEST(AravisTvnhost, ACameraThatDisappearsMidGrabEndsTheGrabCleanly) {
     FakeCamera fake;
     const auto folder = NewFolder("aravis-gone");
