@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/text.h"
+
 namespace tvn::platform {
 
 struct DynamicLibrary::Impl {
@@ -14,6 +16,10 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Load(const std::string& path) {
     auto impl = std::make_unique<Impl>();
     impl->handle = handle;
     return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(std::move(impl)));
+}
+
+std::unique_ptr<DynamicLibrary> DynamicLibrary::LoadWide(const std::u16string& path) {
+    return Load(Utf16ToUtf8(path));
 }
 
 DynamicLibrary::DynamicLibrary(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
