@@ -2,36 +2,48 @@
 
 #include <windows.h>
 
-// A structured exception is caught at the call without compiler support for __try (MinGW has
-// none): the call runs under an exception registration record of our own at the head of the
-// thread's handler chain (32-bit Windows keeps that chain in the thread information block). Its
-// handler unwinds the failed call's frames, takes the record off the chain and resumes the
-// caller from a context captured before the call, as an __except block would. Only documented
-// Win32 and NT calls are used, so any compiler for 32-bit Windows builds it.
+#include <cstddef>
+
+// With Microsoft's compiler the call runs in a __try block. MinGW has no __try: there the call
+// runs under an exception registration record of our own at the head of the thread's handler
+// chain (32-bit Windows keeps that chain in the thread information block). Its handler unwinds
+// the failed call's frames, takes the record off the chain and jumps back into CallGuarded with
+// the compiler's own non-local jump (__builtin_setjmp / __builtin_longjmp), which restores the
+// frame exactly as the compiler laid it out; the C library's longjmp would run its own unwinding
+// over the chain. This is the one place of the system that needs a compiler's builtin.
 #if !defined(_M_IX86) && !defined(__i386__)
 #error "the guarded call relies on the 32-bit Windows handler chain"
 #endif
 
 namespace tvn::platform {
+
+#if defined(_MSC_VER)
+
+bool CallGuarded(void (*function)(void* context), void* context) noexcept {
+    __try {
+        function(context);
+        return true;
+    } __except (EXCEPTION_EXECUTE_HANDLER) {
+        return false;
+    }
+}
+
+#else
+
 namespace {
 
 struct GuardFrame {
     // First, so that the record's address, which the handler receives, is the frame's.
     EXCEPTION_REGISTRATION_RECORD record;
-    CONTEXT resume;
-    volatile LONG faulted;
+    void* resume[5];  // the jump buffer of __builtin_setjmp
 };
 
-using NtContinueFunction = LONG(NTAPI*)(CONTEXT* context, BOOLEAN test_alert);
-
-NtContinueFunction NtContinueEntry() {
-    static const auto entry = reinterpret_cast<NtContinueFunction>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtContinue")));
-    return entry;
-}
-
+// The block's own address, read where NtCurrentTeb reads it (FS segment, NT_TIB::Self). The
+// offset goes through a volatile: GCC 12 takes NtCurrentTeb's constant offset for a pointer to
+// an object of size 0 and reports an out-of-bounds read (-Warray-bounds).
 NT_TIB* ThreadInformationBlock() {
-    return reinterpret_cast<NT_TIB*>(NtCurrentTeb());
+    static volatile DWORD self_offset = offsetof(NT_TIB, Self);
+    return reinterpret_cast<NT_TIB*>(__readfsdword(self_offset));
 }
 
 EXCEPTION_DISPOSITION NTAPI GuardHandler(EXCEPTION_RECORD* exception, void* establisher,
@@ -43,18 +55,14 @@ EXCEPTION_DISPOSITION NTAPI GuardHandler(EXCEPTION_RECORD* exception, void* esta
     // Runs the cleanups of the frames above ours; returns with our record at the chain's head.
     RtlUnwind(establisher, nullptr, exception, nullptr);
     ThreadInformationBlock()->ExceptionList = frame->record.Next;
-    frame->faulted = 1;
-    NtContinueEntry()(&frame->resume, FALSE);
-    return ExceptionContinueSearch;  // not reached: NtContinue does not return
+    __builtin_longjmp(frame->resume, 1);
 }
 
 }  // namespace
 
 bool CallGuarded(void (*function)(void* context), void* context) noexcept {
     GuardFrame frame{};
-    // The handler resumes here with `faulted` set; nothing but that flag is read on that path.
-    RtlCaptureContext(&frame.resume);
-    if (frame.faulted != 0) return false;
+    if (__builtin_setjmp(frame.resume) != 0) return false;  // back from the handler
 
     NT_TIB* tib = ThreadInformationBlock();
     frame.record.Next = tib->ExceptionList;
@@ -69,5 +77,7 @@ bool CallGuarded(void (*function)(void* context), void* context) noexcept {
     tib->ExceptionList = frame.record.Next;
     return returned;
 }
+
+#endif
 
 }  // namespace tvn::platform
