@@ -31,6 +31,10 @@ using GetSynchronizationStatusFunction = int32_t(TVN_TIME_SOURCE_CALL*)();
 using ByteQueryFunction = uint8_t(TVN_TIME_SOURCE_CALL*)();
 // The host's value, passed through, and its flag reduced to 0 or 1.
 using GetGPSDataFunction = void(TVN_TIME_SOURCE_CALL*)(int32_t value, uint8_t flag);
+// Optional, called after a load and before Initialize when the plug-in has it: the host's
+// registry base path (below HKEY_CURRENT_USER, ANSI code page), where a plug-in may keep its
+// own settings.
+using SetRegistryBasePathFunction = void(TVN_TIME_SOURCE_CALL*)(const char* path);
 // An entry point that is looked up but never called.
 using UncalledFunction = void(TVN_TIME_SOURCE_CALL*)();
 

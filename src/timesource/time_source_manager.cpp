@@ -60,10 +60,13 @@ void CTripleList::LoadTimeSource() {
     DropTimeSource();
     if (source && !source->IsLoaded()) {
         DebugOutput("Loading the time source failed. Defaulting to system clock.");
-    } else if (source && !source->Initialize()) {
-        DebugOutput("Could not initialize the time source. Defaulting to system clock.");
     } else if (source) {
-        ReplaceTimeSource(std::move(source), true);
+        source->SetRegistryBasePath(tvn::platform::Utf16ToAnsi(registry_base_path_));
+        if (source->Initialize()) {
+            ReplaceTimeSource(std::move(source), true);
+        } else {
+            DebugOutput("Could not initialize the time source. Defaulting to system clock.");
+        }
     }
 
     time_offset_ = ReadNumber(key.get(), "TimeSourceOffset");

@@ -49,12 +49,18 @@ bool CTimeStamp::FindEntryPoints() {
     Find(library, "GetCurrentTimeStamp", e.get_current_time_stamp);
     Find(library, "GetRelativeTimeStamp", e.get_relative_time_stamp);
     Find(library, "ProcessImageData", e.process_image_data);
+    Find(library, "SetRegistryBasePath", e.set_registry_base_path);
     // MicroSecond and SetDroppedFrames are optional.
     return e.get_name && e.get_info && e.initialize && e.uninitialize && e.clear_events &&
            e.set_reference && e.get_reference && e.get_synchronization_status &&
            e.is_gps_supported && e.get_gps_data && e.stop_reading_gps_data &&
            e.get_reference_timeb && e.get_current_time_stamp && e.get_relative_time_stamp &&
            e.process_image_data;
+}
+
+void CTimeStamp::SetRegistryBasePath(const std::string& path) {
+    auto call = [&] { entries_.set_registry_base_path(path.c_str()); };
+    if (entries_.set_registry_base_path != nullptr) CallGuarded(call);
 }
 
 bool CTimeStamp::Initialize() {

@@ -35,6 +35,8 @@ public:
     bool IsLoaded() const { return loaded_; }
     const std::u16string& Path() const { return path_; }
 
+    // Hands the plug-in the host's registry base path, when it takes one.
+    virtual void SetRegistryBasePath(const std::string& path);
     // True when the plug-in reports that it is ready.
     virtual bool Initialize();
     virtual void Uninitialize();
@@ -70,6 +72,8 @@ private:
         tvn::timesource::UncalledFunction get_current_time_stamp = nullptr;
         tvn::timesource::UncalledFunction get_relative_time_stamp = nullptr;
         tvn::timesource::ProcessImageDataFunction process_image_data = nullptr;
+        // Optional, beyond the 17.
+        tvn::timesource::SetRegistryBasePathFunction set_registry_base_path = nullptr;
     };
 
     bool FindEntryPoints();
