@@ -1,6 +1,7 @@
 #include "gpstime/gps_time_source.h"
 
 #include <array>
+#include <cstdint>
 
 #include "gpstime/gps_settings.h"
 #include "gpstime/nmea_line_reader.h"
@@ -85,6 +86,8 @@ void GpsTimeSource::ProcessImageData(ImageHeader* header) const {
         rest += 1'000'000;
         --seconds;
     }
+    // Beyond the host's 32-bit seconds the image keeps the timebase's time.
+    if (seconds < INT32_MIN || seconds > INT32_MAX) return;
     header->seconds = static_cast<int32_t>(seconds);
     header->milliseconds = static_cast<uint16_t>(rest / 1000);
     header->microseconds = static_cast<uint16_t>(rest % 1000);

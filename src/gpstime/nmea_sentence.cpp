@@ -60,6 +60,11 @@ std::optional<TimeOfDay> ParseTimeOfDay(std::string_view field) {
     return TimeOfDay{int64_t{*hours} * 3600 + int64_t{*minutes} * 60 + *seconds, microseconds};
 }
 
+// GPS time began in 1980; the host's time stamp ends in 2038, but the receiver's time is kept
+// whole until it is applied.
+constexpr int kFirstYear = 1980;
+constexpr int kLastYear = 2099;
+
 bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -68,7 +73,9 @@ bool IsLeapYear(int year) {
 std::optional<int64_t> DaysSinceEpoch(int year, int month, int day) {
     static constexpr std::array<int, 12> kDaysInMonth{31, 28, 31, 30, 31, 30,
                                                       31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1) return std::nullopt;
+    if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1) {
+        return std::nullopt;
+    }
     const int month_days = kDaysInMonth[static_cast<std::size_t>(month - 1)] +
                            (month == 2 && IsLeapYear(year) ? 1 : 0);
     if (day > month_days) return std::nullopt;

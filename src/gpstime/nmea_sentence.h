@@ -23,7 +23,8 @@ inline constexpr std::size_t kMaxSentenceLength = 120;
 
 // Reads one sentence, "$" to the checksum, without its line end ("$GPRMC,...*hh"): any talker,
 // RMC or ZDA. Null for anything else: another sentence type, a wrong or missing checksum,
-// characters outside printable ASCII, missing or malformed fields, an impossible date or time.
+// characters outside printable ASCII, missing or malformed fields, an impossible date or time,
+// a year before 1980 or after 2099.
 std::optional<NmeaReading> ParseNmeaSentence(std::string_view sentence);
 
 }  // namespace tvn::gpstime

@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Sentence("GPZDA,201530.00,04,07,202,00,00"),
                     Sentence("GPZDA,201530.00,4,07,2002,00,00"),
                     Sentence("GPZDA,201530.00,04,13,2002,00,00"),
+                    Sentence("GPZDA,201530.00,04,07,0202,00,00"),  // before GPS time
+                    Sentence("GPZDA,201530.00,04,07,2100,00,00"),
+
                     Sentence("GPZDA,,04,07,2002,00,00"),  // no time yet
                     Sentence("GPZD,201530.00,04,07,2002"),
                     Sentence("GPZDA,201530.00,04,07,2002,00,00\x01"),
