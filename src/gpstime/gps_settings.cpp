@@ -1,8 +1,8 @@
 #include "gpstime/gps_settings.h"
 
 #include <charconv>
-#include <cstdlib>
 
+#include "platform/process.h"
 #include "platform/registry.h"
 
 namespace tvn::gpstime {
@@ -25,8 +25,8 @@ std::optional<GpsSettings> ParseGpsSettings(std::string_view text) {
 }
 
 std::optional<GpsSettings> ReadGpsSettings(const std::string& base_path) {
-    if (const char* overridden = std::getenv(kGpsPortEnvironment)) {
-        return ParseGpsSettings(overridden);
+    if (const auto overridden = platform::GetEnvironment(kGpsPortEnvironment)) {
+        return ParseGpsSettings(*overridden);
     }
     const auto key = platform::RegistryKey::OpenExisting(
         platform::RegistryRoot::kCurrentUser, base_path, platform::RegistryAccess::kRead);
