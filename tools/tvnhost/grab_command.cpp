@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands.h"
@@ -9,6 +10,7 @@
 #include "interrupt.h"
 #include "loaded_grabber.h"
 #include "terminal.h"
+#include "time_source_report.h"
 
 namespace tvnhost {
 namespace {
@@ -48,7 +50,7 @@ std::string StopText(const GrabResult& result, const GrabOptions& options) {
 }
 
 void PrintSummary(const GrabResult& result, const GrabOptions& options, const FrameStore* store,
-                  std::ostream& out) {
+                  const std::string& time_source, std::ostream& out) {
     const ImageFormat& f = result.format;
     const FrameStatistics& statistics = result.statistics;
     out << "grab summary\n"
@@ -74,6 +76,7 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
         out << "  out of order: " << statistics.backwards()
             << " time stamps earlier than the one before\n";
     }
+    out << "  time source:  " << time_source << '\n';
     out << "  overruns:     " << result.queue_overruns
         << " while queueing (every buffer was queued or filled), " << result.read_waits
         << " while reading (no image was ready)\n"
@@ -101,6 +104,17 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
                 << " planar images kept raw: their colour planes overlap\n";
         }
     }
+}
+
+// The time source of this grab and, with a plug-in, the status it reports after the grab.
+std::string DescribeTimeSource(const Grabber& grabber, const ModuleDebugOutput& debug) {
+    const std::string source = TimeSourceOfLastStart(debug.Lines());
+    std::optional<LONG> status;
+    if (source != "system" && !source.starts_with("system (")) {
+        LONG reported = 0;
+        if (SUCCEEDED(grabber.time_source()->QuerySyncStatus(&reported))) status = reported;
+    }
+    return TimeSourceSummary(source, status);
 }
 
 }  // namespace
@@ -136,7 +150,7 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     limits.image_timeout_seconds = options.timeout_seconds;
     GrabSession session(grabber, options.buffers, limits, store.get(), debug, progress);
     const GrabResult result = session.Run();
-    PrintSummary(result, options, store.get(), out);
+    PrintSummary(result, options, store.get(), DescribeTimeSource(grabber, debug), out);
     if (result.failure_code) throw HostError(*result.failure_code, result.failure);
     return ExitCode::kSuccess;
 }
