@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -134,15 +135,20 @@ TEST_F(TimeSourceTest, ThePlugInIsHandedEachImageAfterTheTimebaseStampAndStampsI
         EXPECT_EQ(images[i].time, Time(1600000000, 250, 125));
         char pointer[32];
         std::snprintf(pointer, sizeof pointer, "%p", static_cast<const void*>(images[i].data));
-        int seconds = 0;
-        unsigned milliseconds = 0;
-        unsigned microseconds = 0;
-        char seen[32] = {};
-        ASSERT_EQ(std::sscanf(handed[i].c_str(), "ProcessImageData %31s %d.%u.%u", seen, &seconds,
-                              &milliseconds, &microseconds),
-                  4)
-            << handed[i];
-        EXPECT_STREQ(seen, pointer);
+        // "ProcessImageData <pointer> <seconds>.<milliseconds>.<microseconds>"
+        std::istringstream fields(handed[i]);
+        std::string name;
+        std::string seen;
+        std::string time_text;
+        fields >> name >> seen >> time_text;
+        const auto first_dot = time_text.find('.');
+        const auto second_dot = time_text.find('.', first_dot + 1);
+        ASSERT_NE(second_dot, std::string::npos) << handed[i];
+        const int seconds = std::stoi(time_text.substr(0, first_dot));
+        const int milliseconds =
+            std::stoi(time_text.substr(first_dot + 1, second_dot - first_dot - 1));
+        const int microseconds = std::stoi(time_text.substr(second_dot + 1));
+        EXPECT_EQ(seen, pointer);
         const Time time(seconds, static_cast<uint16_t>(milliseconds),
                         static_cast<uint16_t>(microseconds));
         EXPECT_LE(before, time);

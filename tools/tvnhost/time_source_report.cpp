@@ -25,7 +25,8 @@ std::string TimeSourceOfLastStart(const std::vector<std::string>& module_lines) 
             plug_in.clear();
             source = "system";
         } else if (line.ends_with(kFallback) && !plug_in.empty()) {
-            source = "system (" + plug_in + ": " + line + ")";
+            source = "system (";
+            source.append(plug_in).append(": ").append(line).append(")");
             plug_in.clear();
         }
     }

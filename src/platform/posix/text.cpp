@@ -1,7 +1,8 @@
 #include "platform/text.h"
 
 #include <cstdint>
-#include <cstdlib>
+
+#include "platform/process.h"
 
 namespace tvn::platform {
 namespace {
@@ -123,9 +124,9 @@ std::string ExpandEnvironmentText(std::string_view text) {
         if (close == std::string_view::npos) break;
         expanded.append(text.substr(pos, open - pos));
         const std::string name(text.substr(open + 1, close - open - 1));
-        const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
-        if (value != nullptr) {
-            expanded.append(value);
+        const auto value = name.empty() ? std::nullopt : GetEnvironment(name);
+        if (value) {
+            expanded.append(*value);
             pos = close + 1;
         } else {
             // The closing sign may open the next reference.
