@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "camera/camera_directory.h"
 #include "camera/debug_log.h"
@@ -14,9 +16,22 @@ constexpr char kObjectName[] = "ZENDRILUX_JAI_GIGE_FILEMAPPING_OBJCT";
 constexpr size_t kObjectSize = 512;
 constexpr char kMutexName[] = "ZENDRILUX_JAI_GIGE_INUSE_MUTEX";
 
+// The name of a camera's holder lock: the MAC text's bytes in hexadecimal, so that any text the
+// camera reports gives a valid object name.
+std::string HolderName(std::string_view mac) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string name = "ZENDRILUX_JAI_GIGE_CAMERA_";
+    for (const char c : mac) {
+        const auto byte = static_cast<unsigned char>(c);
+        name.push_back(kHex[byte >> 4]);
+        name.push_back(kHex[byte & 0x0F]);
+    }
+    return name;
+}
+
 }  // namespace
 
-InUseTable::Lock::Lock(InUseTable& table) {
+InUseTable::Lock::Lock(InUseTable& table) : threads_(table.threads_) {
     if (!table.mutex_) return;
     if (table.mutex_->Lock()) {
         held_ = table.mutex_.get();
@@ -56,12 +71,17 @@ bool InUseTable::Attach() {
 bool InUseTable::IsInUse(const char* mac) {
     const Lock lock(*this);
     if (!ReadShared()) return true;
-    return std::strstr(copy_, mac) != nullptr;
+    if (held_.contains(std::string_view(mac))) return true;
+    if (platform::HolderLock::Query(HolderName(mac)) != platform::HolderLock::State::kFree) {
+        return true;
+    }
+    RemoveStaleMarks(mac);
+    return false;
 }
 
-void InUseTable::SetInUse(const char* mac) {
+bool InUseTable::SetInUse(const char* mac) {
     const Lock lock(*this);
-    if (!ReadShared()) return;
+    if (!ReadShared()) return false;
     LogPrefixed("Before SetInUseCamera %s", copy_);
     // The text and its zero must stay within the shared bytes; a text that other processes
     // left without its zero there has no room at all.
@@ -69,15 +89,38 @@ void InUseTable::SetInUse(const char* mac) {
     const size_t added = std::strlen(mac);
     if (added >= kSharedBytes - length) {
         LogPrefixed("The camera-in-use table is full: %s is not marked", mac);
-        return;
+        return false;
+    }
+    const auto holding = held_.find(std::string_view(mac));
+    std::unique_ptr<platform::HolderLock> taken;
+    if (holding == held_.end()) {
+        taken = platform::HolderLock::Take(HolderName(mac));
+        if (!taken) {
+            LogPrefixed("The camera %s cannot be locked: it is not marked", mac);
+            return false;
+        }
     }
     std::memcpy(copy_ + length, mac, added + 1);
     LogPrefixed("After SetInUseCamera %s", copy_);
-    WriteShared();
+    if (!WriteShared()) return false;
+    // Should this fail, the mark has no holder and the next look at it removes it.
+    if (taken) {
+        held_.emplace(mac, Holding{std::move(taken), 1});
+    } else {
+        ++holding->second.marks;
+    }
+    return true;
 }
 
 void InUseTable::SetUnuse(const char* mac) {
     const Lock lock(*this);
+    // The hold goes last, also when the text cannot be changed: a mark without a holder is
+    // removed by the next look at it.
+    struct HoldRelease {
+        InUseTable& table;
+        const char* mac;
+        ~HoldRelease() { table.ReleaseHold(mac); }
+    } const release{*this, mac};
     if (!ReadShared()) return;
     char* const found = std::strstr(copy_, mac);
     if (found == nullptr) return;
@@ -86,6 +129,22 @@ void InUseTable::SetUnuse(const char* mac) {
     std::memmove(found, rest, std::strlen(rest) + 1);
     LogPrefixed("After SetUnuseCamera %s", copy_);
     WriteShared();
+}
+
+void InUseTable::RemoveStaleMarks(const char* mac) {
+    const size_t length = std::strlen(mac);
+    if (length == 0 || std::strstr(copy_, mac) == nullptr) return;
+    LogPrefixed("The holder of %s has ended: its mark is removed", mac);
+    for (char* found = std::strstr(copy_, mac); found != nullptr; found = std::strstr(found, mac)) {
+        const char* const rest = found + length;
+        std::memmove(found, rest, std::strlen(rest) + 1);
+    }
+    WriteShared();
+}
+
+void InUseTable::ReleaseHold(std::string_view mac) {
+    const auto holding = held_.find(mac);
+    if (holding != held_.end() && --holding->second.marks == 0) held_.erase(holding);
 }
 
 bool InUseTable::ReadShared() {
@@ -99,13 +158,14 @@ bool InUseTable::ReadShared() {
     return true;
 }
 
-void InUseTable::WriteShared() {
+bool InUseTable::WriteShared() {
     const auto view = mapping_ ? mapping_->Map(kObjectSize) : nullptr;
     if (!view) {
         LogPrefixed("Could not map the camera-in-use table");
-        return;
+        return false;
     }
     std::memcpy(view->data(), copy_, kSharedBytes);
+    return true;
 }
 
 }  // namespace tvn::camera
@@ -118,8 +178,8 @@ bool CameraDirectory::IsCameraInUse(const char* mac) {
     return in_use_table_.IsInUse(mac);
 }
 
-void CameraDirectory::SetInUseCamera(const char* mac) {
-    in_use_table_.SetInUse(mac);
+bool CameraDirectory::SetInUseCamera(const char* mac) {
+    return in_use_table_.SetInUse(mac);
 }
 
 void CameraDirectory::SetUnuseCamera(const char* mac) {
