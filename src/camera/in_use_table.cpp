@@ -91,24 +91,22 @@ bool InUseTable::SetInUse(const char* mac) {
         LogPrefixed("The camera-in-use table is full: %s is not marked", mac);
         return false;
     }
-    const auto holding = held_.find(std::string_view(mac));
-    std::unique_ptr<platform::HolderLock> taken;
+    auto holding = held_.find(std::string_view(mac));
     if (holding == held_.end()) {
-        taken = platform::HolderLock::Take(HolderName(mac));
+        auto taken = platform::HolderLock::Take(HolderName(mac));
         if (!taken) {
             LogPrefixed("The camera %s cannot be locked: it is not marked", mac);
             return false;
         }
+        holding = held_.emplace(mac, Holding{std::move(taken), 0}).first;
     }
+    // The hold counts from here; a mark that does not reach the shared text gives it back.
+    ++holding->second.marks;
+    HoldRelease release{*this, mac};
     std::memcpy(copy_ + length, mac, added + 1);
     LogPrefixed("After SetInUseCamera %s", copy_);
     if (!WriteShared()) return false;
-    // Should this fail, the mark has no holder and the next look at it removes it.
-    if (taken) {
-        held_.emplace(mac, Holding{std::move(taken), 1});
-    } else {
-        ++holding->second.marks;
-    }
+    release.mac = nullptr;
     return true;
 }
 
@@ -116,11 +114,7 @@ void InUseTable::SetUnuse(const char* mac) {
     const Lock lock(*this);
     // The hold goes last, also when the text cannot be changed: a mark without a holder is
     // removed by the next look at it.
-    struct HoldRelease {
-        InUseTable& table;
-        const char* mac;
-        ~HoldRelease() { table.ReleaseHold(mac); }
-    } const release{*this, mac};
+    const HoldRelease release{*this, mac};
     if (!ReadShared()) return;
     char* const found = std::strstr(copy_, mac);
     if (found == nullptr) return;
@@ -129,6 +123,14 @@ void InUseTable::SetUnuse(const char* mac) {
     std::memmove(found, rest, std::strlen(rest) + 1);
     LogPrefixed("After SetUnuseCamera %s", copy_);
     WriteShared();
+}
+
+InUseTable::HoldRelease::~HoldRelease() {
+    if (mac == nullptr) return;
+    const auto holding = table.held_.find(std::string_view(mac));
+    if (holding != table.held_.end() && --holding->second.marks == 0) {
+        table.held_.erase(holding);
+    }
 }
 
 void InUseTable::RemoveStaleMarks(const char* mac) {
@@ -140,11 +142,6 @@ void InUseTable::RemoveStaleMarks(const char* mac) {
         std::memmove(found, rest, std::strlen(rest) + 1);
     }
     WriteShared();
-}
-
-void InUseTable::ReleaseHold(std::string_view mac) {
-    const auto holding = held_.find(mac);
-    if (holding != held_.end() && --holding->second.marks == 0) held_.erase(holding);
 }
 
 bool InUseTable::ReadShared() {

@@ -81,8 +81,13 @@ private:
     bool WriteShared();
     // Removes every mark of the camera from the shared text.
     void RemoveStaleMarks(const char* mac);
-    // Gives back one hold on the camera's lock; the last one releases it.
-    void ReleaseHold(std::string_view mac);
+    // Gives back, when destroyed, one of this table's holds on the lock of the camera `mac`
+    // (none when it is null); the last one releases the lock.
+    struct HoldRelease {
+        InUseTable& table;
+        const char* mac;
+        ~HoldRelease();
+    };
 
     platform::CriticalSection threads_;
     std::unique_ptr<platform::NamedMutex> mutex_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/posix/object_names.h"
 #include "platform/posix/unique_fd.h"
@@ -26,7 +27,13 @@ bool Contended() {
 
 }  // namespace
 
+// Made only once the lock is held.
 struct HolderLock::Impl {
+    Impl(std::string locked_path, UniqueFd locked_fd)
+        : path(std::move(locked_path)), fd(std::move(locked_fd)) {}
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
     std::string path;
     UniqueFd fd;
 
@@ -39,16 +46,15 @@ struct HolderLock::Impl {
 std::unique_ptr<HolderLock> HolderLock::Take(const std::string& name) {
     const std::string folder = posix::ObjectFolder();
     if (folder.empty()) return nullptr;
-    auto impl = std::make_unique<Impl>();
-    impl->path = posix::ObjectFilePath(folder, name, kSuffix);
+    const std::string path = posix::ObjectFilePath(folder, name, kSuffix);
     for (;;) {
-        impl->fd = UniqueFd(posix::OpenPrivateFile(impl->path, true));
-        if (!impl->fd.valid() || posix::FlockRetrying(impl->fd.get(), LOCK_EX | LOCK_NB) != 0) {
-            return nullptr;
+        UniqueFd fd(posix::OpenPrivateFile(path, true));
+        if (!fd.valid() || posix::FlockRetrying(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+        if (posix::IsFileAt(fd.get(), path)) {
+            return std::unique_ptr<HolderLock>(
+                new HolderLock(std::make_unique<Impl>(path, std::move(fd))));
         }
-        if (posix::IsFileAt(impl->fd.get(), impl->path)) break;
     }
-    return std::unique_ptr<HolderLock>(new HolderLock(std::move(impl)));
 }
 
 HolderLock::State HolderLock::Query(const std::string& name) {
