@@ -45,9 +45,14 @@ std::string ManyCamerasWorld() {
     std::string json = R"({"cameras": [)";
     for (int i = 0; i < kManyCameras; ++i) {
         const std::string mac = ManyCamerasMac(i);
-        json += std::string(i == 0 ? "" : ",") + R"({"model": "P", "serialNumber": "S)" +
-                std::to_string(i) + R"(", "macAddress": ")" + mac +
-                R"(", "cameraIds": ["GigE::FD::)" + mac + R"("], "features": "builtin"})";
+        if (i > 0) json += ",";
+        json += R"({"model": "P", "serialNumber": "S)";
+        json += std::to_string(i);
+        json += R"(", "macAddress": ")";
+        json += mac;
+        json += R"(", "cameraIds": ["GigE::FD::)";
+        json += mac;
+        json += R"("], "features": "builtin"})";
     }
     return json + "]}";
 }
