@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "camera/camera_directory.h"
+#include "camera/camera_holder_name.h"
 #include "camera/debug_log.h"
 
 namespace tvn::camera {
@@ -15,19 +16,6 @@ namespace {
 constexpr char kObjectName[] = "ZENDRILUX_JAI_GIGE_FILEMAPPING_OBJCT";
 constexpr size_t kObjectSize = 512;
 constexpr char kMutexName[] = "ZENDRILUX_JAI_GIGE_INUSE_MUTEX";
-
-// The name of a camera's holder lock: the MAC text's bytes in hexadecimal, so that any text the
-// camera reports gives a valid object name.
-std::string HolderName(std::string_view mac) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string name = "ZENDRILUX_JAI_GIGE_CAMERA_";
-    for (const char c : mac) {
-        const auto byte = static_cast<unsigned char>(c);
-        name.push_back(kHex[byte >> 4]);
-        name.push_back(kHex[byte & 0x0F]);
-    }
-    return name;
-}
 
 }  // namespace
 
@@ -72,7 +60,7 @@ bool InUseTable::IsInUse(const char* mac) {
     const Lock lock(*this);
     if (!ReadShared()) return true;
     if (held_.contains(std::string_view(mac))) return true;
-    if (platform::HolderLock::Query(HolderName(mac)) != platform::HolderLock::State::kFree) {
+    if (platform::HolderLock::Query(CameraHolderName(mac)) != platform::HolderLock::State::kFree) {
         return true;
     }
     RemoveStaleMarks(mac);
@@ -93,7 +81,7 @@ bool InUseTable::SetInUse(const char* mac) {
     }
     auto holding = held_.find(std::string_view(mac));
     if (holding == held_.end()) {
-        auto taken = platform::HolderLock::Take(HolderName(mac));
+        auto taken = platform::HolderLock::Take(CameraHolderName(mac));
         if (!taken) {
             LogPrefixed("The camera %s cannot be locked: it is not marked", mac);
             return false;

@@ -54,5 +54,33 @@ TEST(TvnhostCameras, ShowsTheCameraAnotherHostHolds) {
     grabbing->Kill();
 }
 
+// A host killed while grabbing leaves its mark in the table, which the other host keeps: the
+// camera is listed as free, since the next grabber takes it.
+TEST(TvnhostCameras, ShowsTheCameraOfAKilledHostAsFree) {
+    const auto killed = StartTvnhost({"grab", "--progress", "none"});
+    ASSERT_TRUE(killed);
+    std::string out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        out = RunTvnhost({"cameras"}).out;
+        if (CameraLine(out, kFirstMac).find(" in use ") != std::string::npos) break;
+        ASSERT_FALSE(killed->Wait(0).has_value()) << "the grabbing host ended";
+    }
+    const auto living = StartTvnhost({"grab", "--progress", "none"});
+    ASSERT_TRUE(living);
+    while (std::chrono::steady_clock::now() < deadline) {
+        out = RunTvnhost({"cameras"}).out;
+        if (CameraLine(out, kSecondMac).find(" in use ") != std::string::npos) break;
+        ASSERT_FALSE(living->Wait(0).has_value()) << "the second grabbing host ended";
+    }
+    killed->Kill();
+    killed->Wait(60000);
+
+    out = RunTvnhost({"cameras"}).out;
+    EXPECT_NE(CameraLine(out, kFirstMac).find(" free "), std::string::npos) << out;
+    EXPECT_NE(CameraLine(out, kSecondMac).find(" in use "), std::string::npos) << out;
+    living->Kill();
+}
+
 }  // namespace
 }  // namespace tvnhost::test
