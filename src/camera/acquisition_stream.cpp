@@ -11,12 +11,10 @@ using tvn::camera::LogPlainFormatted;
 using tvn::camera::LogPrefixed;
 using tvn::platform::ManualResetEvent;
 using tvn::settings::IsPlanarRgb;
+using tvn::settings::PlanarRgbPlaneBytes;
 
 namespace {
 
-// The planes of a planar RGB image, as the host finds them.
-constexpr ptrdiff_t kSecondPlaneOffset = 90;
-constexpr ptrdiff_t kThirdPlaneOffset = 180;
 constexpr uint32_t kStreamThreadGraceMs = 1000;
 constexpr size_t kMessageSize = 512;
 constexpr size_t kErrorMessageSize = 256;
@@ -24,6 +22,29 @@ constexpr size_t kErrorMessageSize = 256;
 void RunNodeCommand(J_CameraHandle camera, J_NodeHandle& node, const char* name) {
     J_Camera_GetNodeByName(camera, name, &node);
     J_Node_ExecuteCommand(node);
+}
+
+uint32_t BufferInfo32(J_StreamHandle stream, J_BufferHandle buffer, uint32_t item) {
+    uint32_t value = 0;
+    uint32_t size = sizeof value;
+    if (J_DataStream_GetBufferInfo(stream, buffer, item, &value, &size) != J_OK) return 0;
+    return value;
+}
+
+// Points the second and third plane of a planar RGB image at the green and blue planes that
+// follow the red one, as the image the camera delivered lays them out. They stay null for any
+// other format and when the three planes would not fit the buffer.
+void SetColourPlanes(ImageHeader& header, J_StreamHandle stream, J_BufferHandle buffer,
+                     uint32_t pixel_format) {
+    header.plane2 = nullptr;
+    header.plane3 = nullptr;
+    if (!IsPlanarRgb(pixel_format)) return;
+    const uint64_t plane =
+        PlanarRgbPlaneBytes(pixel_format, BufferInfo32(stream, buffer, J_BUFFER_INFO_WIDTH),
+                            BufferInfo32(stream, buffer, J_BUFFER_INFO_HEIGHT));
+    if (plane == 0 || 3 * plane > BufferInfo32(stream, buffer, J_BUFFER_INFO_SIZE)) return;
+    header.plane2 = header.data + plane;
+    header.plane3 = header.data + 2 * plane;
 }
 
 }  // namespace
@@ -128,11 +149,7 @@ void CJAICard::StreamImageThread() {
         // The delivered buffer goes to the front of the queued list, so that the commit takes
         // it even when the camera filled buffers out of queueing order.
         if (CJAIImage* record = MoveQueuedToFront(static_cast<const uint8_t*>(base))) {
-            if (IsPlanarRgb(pixel_format)) {
-                ImageHeader* header = record->GetHeader();
-                header->plane2 = header->data + kSecondPlaneOffset;
-                header->plane3 = header->data + kThirdPlaneOffset;
-            }
+            SetColourPlanes(*record->GetHeader(), data_stream_handle_, buffer, pixel_format);
             CommitFilledBuffer();
         }
         return true;

@@ -82,4 +82,9 @@ bool IsPlanarRgb(uint32_t pixel_format) {
            pixel_format == kRgb12Planar;
 }
 
+uint64_t PlanarRgbPlaneBytes(uint32_t pixel_format, uint32_t width, uint32_t height) {
+    const uint64_t component_bytes = pixel_format == kRgb8Planar ? 1 : 2;
+    return uint64_t{width} * height * component_bytes;
+}
+
 }  // namespace tvn::settings

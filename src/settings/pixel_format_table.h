@@ -16,8 +16,11 @@ struct PixelFormatInfo {
 // one whose high 32 bits are not 0.
 PixelFormatInfo LookUpPixelFormat(int64_t pixel_format);
 
-// True for the three planar RGB formats, whose second and third planes the host finds at fixed
-// distances from the data. Without a table look-up: the stream thread asks once per image.
+// True for the three planar RGB formats, whose red, green and blue planes follow one another.
+// Without a table look-up: the stream thread asks once per image.
 bool IsPlanarRgb(uint32_t pixel_format);
+
+// The bytes of one colour plane of a planar RGB image: one component of every pixel.
+uint64_t PlanarRgbPlaneBytes(uint32_t pixel_format, uint32_t width, uint32_t height);
 
 }  // namespace tvn::settings

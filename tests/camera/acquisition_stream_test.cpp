@@ -143,11 +143,18 @@ void PrintTo(const PlaneCase& plane, std::ostream* out) {
 
 class PlanePointerTest : public CameraTest, public ::testing::WithParamInterface<PlaneCase> {};
 
+// The green and blue planes of a planar image follow the red one, each width x height bytes.
 TEST_P(PlanePointerTest, PlanarRgbGetsItsPlanePointers) {
     ASSERT_EQ(sim::Control::SetInt(sim::kDefaultCameraA, "PixelFormat", GetParam().pixel_format),
               J_OK);
     auto card = MakeCard();
     ASSERT_EQ(card->pixel_format(), GetParam().pixel_format);
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t offset_x = 0;
+    int32_t offset_y = 0;
+    card->GetROI(&width, &height, &offset_x, &offset_y);
+    const ptrdiff_t plane = ptrdiff_t{width} * height;
     card->AllocateBuffers(2);
     card->StartGrab();
     card->QueueNextBuffer();
@@ -156,13 +163,33 @@ TEST_P(PlanePointerTest, PlanarRgbGetsItsPlanePointers) {
 
     ASSERT_NE(header, nullptr);
     if (GetParam().planar) {
-        EXPECT_EQ(header->plane2, header->data + 90);
-        EXPECT_EQ(header->plane3, header->data + 180);
+        EXPECT_EQ(header->plane2, header->data + plane);
+        EXPECT_EQ(header->plane3, header->data + 2 * plane);
     } else {
         EXPECT_EQ(header->plane2, nullptr);
         EXPECT_EQ(header->plane3, nullptr);
     }
     card->StopGrab();
+}
+
+// A buffer that held a planar image and then holds a grey one has no planes any more.
+TEST_F(AcquisitionStreamTest, PlanesDoNotOutliveThePlanarFormat) {
+    ASSERT_EQ(sim::Control::SetInt(sim::kDefaultCameraA, "PixelFormat", kRgb8Planar), J_OK);
+    auto card = MakeCard();
+    card->AllocateBuffers(1);
+    const auto grab_one = [&card] {
+        card->StartGrab();
+        card->QueueNextBuffer();
+        bool waited = false;
+        const ImageHeader* header = card->GetNextImage(waited);
+        const bool has_planes = header != nullptr && header->plane2 != nullptr;
+        card->ReleaseCurrentImage();
+        card->StopGrab();
+        return has_planes;
+    };
+    ASSERT_TRUE(grab_one());
+    ASSERT_EQ(sim::Control::SetInt(sim::kDefaultCameraA, "PixelFormat", kMono8), J_OK);
+    EXPECT_FALSE(grab_one());
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelFormats, PlanePointerTest,

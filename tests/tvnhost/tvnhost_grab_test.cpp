@@ -216,6 +216,46 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"RGB8Packed", 8, 2, 8, FormatCase::Conversion::kSame},
                     FormatCase{"BGR8Packed", 8, 2, 8, FormatCase::Conversion::kSwapBgr}),
     [](const testing::TestParamInfo<FormatCase>& param) { return param.param.pixel_format; });
+
+// A planar image is saved as an RGB PNG whose pixels take red, green and blue from the three
+// planes the camera sent one after another.
+TEST(TvnhostGrab, SavesPlanarImagesAsRgb) {
+    constexpr size_t kWidth = 64;
+    constexpr size_t kHeight = 8;
+    constexpr size_t kPlane = kWidth * kHeight;
+    constexpr size_t kLineBytes = 3 * kWidth;  // how the camera's pattern counts lines
+    const auto folder = NewFolder("planar");
+    WriteTextFile(folder / "world.json",
+                  R"({"cameras": [{"model": "CM-080GE", "serialNumber": "P1",
+                      "macAddress": "00-0C-DF-04-00-01", "cameraIds": ["GigE::FD::1"],
+                      "sensor": {"width": 64, "height": 8}, "features": "builtin",
+                      "values": {"PixelFormat": "RGB8Planar"}}]})");
+    const auto run = RunTvnhost({"grab", "-n", "2", "--out", (folder / "out").string()},
+                                {{"TVN_SIM_CAMERAS", (folder / "world.json").string()}});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(SummaryValue(run.out, "note"), "") << run.out;
+    const auto picture = ReadPngFile(folder / "out" / "frame_000001.png");
+    ASSERT_TRUE(picture.has_value()) << run.out;
+    EXPECT_EQ(picture->bit_depth, 8);
+    EXPECT_EQ(picture->colour_type, 2);
+    ASSERT_EQ(picture->rows.size(), kPlane * 3);
+    const auto camera_byte = [](uint8_t n, size_t at) {
+        return static_cast<uint8_t>(n + at / kLineBytes + at % kLineBytes);
+    };
+    bool matches = false;
+    for (int n = 0; n < 256 && !matches; ++n) {
+        matches = true;
+        for (size_t x = 0; x < kWidth && matches; ++x) {
+            const size_t pixel = kWidth + x;  // line 1
+            for (size_t colour = 0; colour < 3; ++colour) {
+                matches =
+                    matches && picture->rows[3 * pixel + colour] ==
+                                   camera_byte(static_cast<uint8_t>(n), colour * kPlane + pixel);
+            }
+        }
+    }
+    EXPECT_TRUE(matches) << "line 1 is not the camera's three planes";
+}
 #endif
 
 // A disk that fills up in the middle of a grab: the message names the file and the reason, the
@@ -300,6 +340,14 @@ TEST(TvnhostGrab, NoImageInTimeEndsTheGrabCleanly) {
     EXPECT_NE(run.err.find("[module] JAI GigE- Terminate Stream thread....Done"),
               std::string::npos);
     EXPECT_NE(run.err.find("[module] JAI GigE- Close Camera"), std::string::npos);
+}
+
+// A camera sends its first frame one period after it is started and none after it is
+// stopped, so an unhurried host with the default buffers loses no frame at either end.
+TEST(TvnhostGrab, DefaultGrabLosesNoFrame) {
+    const auto run = RunTvnhost({"grab", "--frames", "10", "--progress", "none"});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(SummaryValue(run.out, "lost frames"), "0 (reported by the camera)") << run.out;
 }
 
 }  // namespace

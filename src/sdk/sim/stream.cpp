@@ -374,8 +374,10 @@ void Stream::Run() {
     std::unique_lock lock(mutex_);
     Clock::time_point next_frame{};
     bool resync = true;
+    bool camera_was_sending = false;
     while (!stopping_ && !abandoned_) {
         if (!ReadyToProduce()) {
+            camera_was_sending = camera_was_sending && camera_->sending();
             wake_.wait_for(lock, kRecheck);
             resync = true;
             continue;
@@ -392,7 +394,10 @@ void Stream::Run() {
         } else {
             const auto now = Clock::now();
             if (resync) {
-                next_frame = now;
+                // A camera sends its first frame one period after it is told to start, which
+                // gives the host that period to queue its buffers.
+                next_frame = camera_was_sending ? now : now + period;
+                camera_was_sending = true;
                 resync = false;
             }
             if (now < next_frame) {
