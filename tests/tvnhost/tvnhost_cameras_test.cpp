@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "tvnhost_run.h"
@@ -38,45 +39,41 @@ TEST(TvnhostCameras, ListsEachCameraOnceWithAllItsIds) {
     EXPECT_NE(CameraLine(run.out, kSecondMac).find(" free "), std::string::npos) << run.out;
 }
 
-// While another host grabs, its camera is listed as in use and the other one as free.
-TEST(TvnhostCameras, ShowsTheCameraAnotherHostHolds) {
-    const auto grabbing = StartTvnhost({"grab", "--progress", "none"});
-    ASSERT_TRUE(grabbing);
+// Starts a grabbing host and waits until `tvnhost cameras` lists its camera as in use; the
+// last list, or empty when the host ended first.
+std::string StartGrabbingHost(std::unique_ptr<tvn::platform::ChildProcess>& host,
+                              const std::string& mac) {
+    host = StartTvnhost({"grab", "--progress", "none"});
+    if (!host) return {};
     std::string out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         out = RunTvnhost({"cameras"}).out;
-        if (CameraLine(out, kFirstMac).find(" in use ") != std::string::npos) break;
-        ASSERT_FALSE(grabbing->Wait(0).has_value()) << "the grabbing host ended";
+        if (CameraLine(out, mac).find(" in use ") != std::string::npos) break;
+        if (host->Wait(0).has_value()) return {};
     }
+    return out;
+}
+
+// While another host grabs, its camera is listed as in use and the other one as free.
+TEST(TvnhostCameras, ShowsTheCameraAnotherHostHolds) {
+    std::unique_ptr<tvn::platform::ChildProcess> grabbing;
+    const std::string out = StartGrabbingHost(grabbing, kFirstMac);
     EXPECT_NE(CameraLine(out, kFirstMac).find(" in use "), std::string::npos) << out;
     EXPECT_NE(CameraLine(out, kSecondMac).find(" free "), std::string::npos) << out;
-    grabbing->Kill();
+    if (grabbing) grabbing->Kill();
 }
 
 // A host killed while grabbing leaves its mark in the table, which the other host keeps: the
 // camera is listed as free, since the next grabber takes it.
 TEST(TvnhostCameras, ShowsTheCameraOfAKilledHostAsFree) {
-    const auto killed = StartTvnhost({"grab", "--progress", "none"});
-    ASSERT_TRUE(killed);
-    std::string out;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        out = RunTvnhost({"cameras"}).out;
-        if (CameraLine(out, kFirstMac).find(" in use ") != std::string::npos) break;
-        ASSERT_FALSE(killed->Wait(0).has_value()) << "the grabbing host ended";
-    }
-    const auto living = StartTvnhost({"grab", "--progress", "none"});
-    ASSERT_TRUE(living);
-    while (std::chrono::steady_clock::now() < deadline) {
-        out = RunTvnhost({"cameras"}).out;
-        if (CameraLine(out, kSecondMac).find(" in use ") != std::string::npos) break;
-        ASSERT_FALSE(living->Wait(0).has_value()) << "the second grabbing host ended";
-    }
+    std::unique_ptr<tvn::platform::ChildProcess> killed;
+    std::unique_ptr<tvn::platform::ChildProcess> living;
+    ASSERT_NE(StartGrabbingHost(killed, kFirstMac), "");
+    ASSERT_NE(StartGrabbingHost(living, kSecondMac), "");
     killed->Kill();
-    killed->Wait(60000);
 
-    out = RunTvnhost({"cameras"}).out;
+    const std::string out = RunTvnhost({"cameras"}).out;
     EXPECT_NE(CameraLine(out, kFirstMac).find(" free "), std::string::npos) << out;
     EXPECT_NE(CameraLine(out, kSecondMac).find(" in use "), std::string::npos) << out;
     living->Kill();
