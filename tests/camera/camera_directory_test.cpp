@@ -2,7 +2,6 @@
 
 #include <array>
 #include <functional>
-#include <latch>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -12,6 +11,7 @@
 #include "camera/in_use_table.h"
 #include "camera_test_fixture.h"
 #include "platform/debug_output.h"
+#include "platform/event.h"
 #include "platform/thread.h"
 
 namespace tvn::camera_test {
@@ -82,16 +82,18 @@ TEST_F(CameraDirectoryTest, CardsMadeAndReleasedOnTwoThreadsAtOnceShareOneFactor
     for (int round = 0; round < kRounds; ++round) {
         std::array<std::unique_ptr<CJAICard>, 2> cards;
         std::array<std::string, 2> failures;
+        // Both threads are under way before either is let go.
         const auto on_both_threads = [](const std::function<void(size_t)>& body) {
-            std::latch start(2);
+            platform::ManualResetEvent go;
             const auto run = [&](size_t index) {
                 return platform::Thread::Create([&, index] {
-                    start.arrive_and_wait();
+                    go.Wait();
                     body(index);
                 });
             };
             const auto first = run(0);
             const auto second = run(1);
+            go.Set();
         };
         on_both_threads([&](size_t index) {
             try {
