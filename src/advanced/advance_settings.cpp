@@ -1,9 +1,27 @@
+#include <algorithm>
+#include <string>
+
+#include "camera/camera_directory.h"
 #include "camera/jai_card.h"
 
-// The feature tree is not walked yet: no extra features, an empty catalogue, and value
-// operations that reach no camera node.
+// The feature tree is not walked yet: an empty catalogue, and value operations that reach no
+// camera node.
 
-void CJAICard::BuildExtraFeatureList() {}
+void CJAICard::BuildExtraFeatureList() {
+    // Until the tree is walked, the extra features are the added features, by name, in the
+    // order of their categories and of the AddFeature value.
+    directory_.LoadAddedFeatures(*this);
+    extra_features_.clear();
+    for (const auto& [category, names] : added_features_) {
+        for (const std::string& name : names) {
+            if (std::find(extra_features_.begin(), extra_features_.end(), name) ==
+                extra_features_.end()) {
+                extra_features_.push_back(name);
+            }
+        }
+    }
+    directory_.ClearAddedFeatures(*this);
+}
 
 int32_t CJAICard::GetAdvanceSettingsIntegerValue(int32_t /*group*/, int32_t /*feature*/) {
     return 0;

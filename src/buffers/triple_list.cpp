@@ -69,22 +69,42 @@ void CTripleList::WriteRegistryString(std::string_view text, std::string_view na
 void CTripleList::DeleteCurrentImage() {
     CriticalSectionLock filled_lock(filled_lock_);
     if (read_position_ == filled_.end()) return;
-    (*read_position_)->FreeData();
-    read_position_ = filled_.erase(read_position_);
+    const auto deleted = read_position_++;
+    RetireOrFree(filled_, deleted);
 }
 
 void CTripleList::FreeBuffers() {
     {
         CriticalSectionLock filled_lock(filled_lock_);
-        for (auto& record : filled_) record->FreeData();
-        filled_.clear();
+        while (!filled_.empty()) RetireOrFree(filled_, filled_.begin());
         // The read position pointed into the list just emptied.
         ResetReadPosition();
     }
     {
         CriticalSectionLock free_lock(free_lock_);
-        for (auto& record : free_) record->FreeData();
-        free_.clear();
+        while (!free_.empty()) RetireOrFree(free_, free_.begin());
+    }
+}
+
+void CTripleList::RetireOrFree(RecordList& from, RecordList::iterator position) {
+    if ((*position)->buffer_handle() != nullptr) {
+        CriticalSectionLock retired_lock(retired_lock_);
+        retired_.splice_back(from, position);
+        return;
+    }
+    (*position)->FreeData();
+    from.erase(position);
+}
+
+void CTripleList::DropRevokedBuffers() {
+    CriticalSectionLock retired_lock(retired_lock_);
+    for (auto position = retired_.begin(); position != retired_.end();) {
+        if ((*position)->buffer_handle() != nullptr) {
+            ++position;
+            continue;
+        }
+        (*position)->FreeData();
+        position = retired_.erase(position);
     }
 }
 
@@ -97,7 +117,7 @@ void CTripleList::ReleaseCurrentImage() {
         CriticalSectionLock free_lock(free_lock_);
         free_.splice_back(filled_, released);
     }
-    WakeGrabber();
+    SignalGrabber();
 }
 
 void CTripleList::ReleaseAllImages() {
@@ -107,7 +127,7 @@ void CTripleList::ReleaseAllImages() {
         free_.splice_all_back(filled_);
         read_position_ = filled_.end();
     }
-    WakeGrabber();
+    SignalGrabber();
 }
 
 int32_t CTripleList::GetBufferCount() {
@@ -121,12 +141,16 @@ CJAIImage* CTripleList::TakeFreeBuffer(bool& waited) {
     bool must_wait = false;
     {
         CriticalSectionLock event_lock(grab_event_lock_);
+        if (std::exchange(grabber_woken_, false)) return nullptr;
         grab_event_.Reset();
         must_wait = free_.empty();
     }
     if (must_wait) {
         grab_event_.Wait();
         waited = true;
+        // The wake-up that ended this wait, if it was one, is seen.
+        CriticalSectionLock event_lock(grab_event_lock_);
+        grabber_woken_ = false;
     }
     if (free_.empty()) return nullptr;
 
@@ -171,7 +195,7 @@ bool CTripleList::CommitFilledBuffer() {
         current_usage_ = usage;
         if (usage > maximum_usage_) maximum_usage_ = usage;
     }
-    WakeReader();
+    SignalReader();
     return committed;
 }
 
@@ -216,10 +240,22 @@ void CTripleList::LoadTimeSource() {}
 
 void CTripleList::WakeGrabber() {
     CriticalSectionLock event_lock(grab_event_lock_);
+    grabber_woken_ = true;
     grab_event_.Set();
 }
 
 void CTripleList::WakeReader() {
+    CriticalSectionLock event_lock(read_event_lock_);
+    reader_woken_ = true;
+    read_event_.Set();
+}
+
+void CTripleList::SignalGrabber() {
+    CriticalSectionLock event_lock(grab_event_lock_);
+    grab_event_.Set();
+}
+
+void CTripleList::SignalReader() {
     CriticalSectionLock event_lock(read_event_lock_);
     read_event_.Set();
 }
@@ -227,10 +263,14 @@ void CTripleList::WakeReader() {
 bool CTripleList::WaitForImage() {
     {
         CriticalSectionLock event_lock(read_event_lock_);
+        if (std::exchange(reader_woken_, false)) return false;
         read_event_.Reset();
         if (!filled_.empty()) return false;
     }
     read_event_.Wait();
+    // The wake-up that ended this wait, if it was one, is seen.
+    CriticalSectionLock event_lock(read_event_lock_);
+    reader_woken_ = false;
     return true;
 }
 
@@ -239,12 +279,10 @@ void CTripleList::ResetReadPosition() {
     read_position_ = filled_.end();
 }
 
-int32_t CTripleList::AllocationSize(int32_t image_bytes) const {
-    const int64_t bytes = int64_t{image_bytes} + 8;
+int64_t CTripleList::AllocationSize(int64_t image_bytes) const {
+    const int64_t bytes = image_bytes + 8;
     const int64_t granularity = allocation_granularity_;
-    const int64_t rounded =
-        bytes % granularity == 0 ? bytes : (bytes / granularity + 1) * granularity;
-    return static_cast<int32_t>(rounded);
+    return bytes % granularity == 0 ? bytes : (bytes / granularity + 1) * granularity;
 }
 
 void CTripleList::SetRegistryBasePath(const std::u16string& path) {
@@ -283,9 +321,11 @@ tvn::platform::CriticalSection& CTripleList::LockOf(ListId list) {
         case ListId::kFree:
             return free_lock_;
         case ListId::kQueued:
+            return queued_lock_;
+        case ListId::kRetired:
             break;
     }
-    return queued_lock_;
+    return retired_lock_;
 }
 
 RecordList& CTripleList::ListOf(ListId list) {
@@ -295,9 +335,11 @@ RecordList& CTripleList::ListOf(ListId list) {
         case ListId::kFree:
             return free_;
         case ListId::kQueued:
+            return queued_;
+        case ListId::kRetired:
             break;
     }
-    return queued_;
+    return retired_;
 }
 
 std::unique_ptr<uint8_t[]> CTripleList::AllocateImageData(std::size_t bytes) {
@@ -308,15 +350,25 @@ std::unique_ptr<uint8_t[]> CTripleList::AllocateImageData(std::size_t bytes) {
     }
 }
 
-void CTripleList::AllocateFreeBuffers(int32_t count, const std::function<int32_t()>& image_bytes,
-                                      const DataAllocator& allocate) {
+void CTripleList::AllocateFreeBuffers(int32_t count, const std::function<int64_t()>& image_bytes,
+                                      const DataAllocator& allocate, uint64_t physical_memory) {
     if (count < 1) return;
+    {
+        // Every buffer is counted at the current size. The product stays far below 2^64: each
+        // buffer is below 2^31 bytes and there are fewer than 2^33 of them.
+        const int64_t size = AllocationSize(std::max<int64_t>(image_bytes(), 0));
+        const auto held = static_cast<uint64_t>(GetBufferCount() + QueuedCount() + RetiredCount());
+        if (size > kMaxBufferSize ||
+            (held + static_cast<uint64_t>(count)) * static_cast<uint64_t>(size) > physical_memory) {
+            throw "Not Enough memory";
+        }
+    }
     CriticalSectionLock free_lock(free_lock_);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t bytes = std::max(image_bytes(), 0);
-        const int32_t size = AllocationSize(bytes);
+        const int64_t bytes = std::max<int64_t>(image_bytes(), 0);
+        const int64_t size = AllocationSize(bytes);
         std::unique_ptr<uint8_t[]> data =
-            size > 0 ? allocate(static_cast<std::size_t>(size)) : nullptr;
+            size <= kMaxBufferSize ? allocate(static_cast<std::size_t>(size)) : nullptr;
         if (!data) throw "Not Enough memory";
         std::memset(data.get(), 0, static_cast<std::size_t>(bytes));
         try {

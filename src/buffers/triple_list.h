@@ -13,6 +13,7 @@
 #include "host/image_header.h"
 #include "platform/critical_section.h"
 #include "platform/event.h"
+#include "platform/memory_status.h"
 #include "platform/registry.h"
 #include "timesource/shared_timebase.h"
 #include "timesource/time_stamp.h"
@@ -23,13 +24,16 @@
 // host's grabbing thread queues free buffers, the stream thread commits filled ones and the
 // host's reading thread reads the oldest image and gives it back to the free list.
 //
+// A buffer that the host deletes or frees while the data stream still has it announced is
+// retired: it leaves the three lists but keeps its data until the stream has revoked it.
+//
 // Locks: each list has its own; an operation that needs several takes them in the order
-// filled, free, queued. Each of the two events has a lock that makes "reset the event and test
-// the list" one step against "set the event", so that nothing arriving between the test and
-// the wait is missed. The event locks are never held together with a list lock.
+// filled, free, queued, retired. Each of the two events has a lock that makes "reset the event
+// and test the list" one step against "set the event", so that nothing arriving between the
+// test and the wait is missed. The event locks are never held together with a list lock.
 class CTripleList {
 public:
-    enum class ListId { kFilled, kFree, kQueued };
+    enum class ListId { kFilled, kFree, kQueued, kRetired };
 
     CTripleList();
     CTripleList(const CTripleList&) = delete;
@@ -53,27 +57,32 @@ public:
     // Buffers in the filled and free lists; queued buffers are not counted.
     virtual int32_t GetBufferCount();
     // Moves the oldest free buffer to the queued list; without one, waits for the grab event.
-    // Null when woken with nothing free.
+    // Null when woken with nothing free, also by a WakeGrabber that came before this call.
     virtual CJAIImage* TakeFreeBuffer(bool& waited);
     // Returns the waited flag of TakeFreeBuffer; false when nothing could be queued.
     virtual bool QueueNextBuffer() = 0;
     // Moves the first queued record, stamped, to the filled list; false when none is queued.
     virtual bool CommitFilledBuffer();
     // The oldest filled image, which becomes the current one; without one, waits for the read
-    // event. Null when woken with nothing filled.
+    // event. Null when woken with nothing filled, also by a WakeReader that came before this call.
     virtual ImageHeader* GetNextImage(bool& waited);
     virtual void StartGrab();
     virtual void StopGrab();
     // Reads the time source configuration again; called by StartGrab once the lists are reset.
     virtual void LoadTimeSource();
 
+    // The host's wake-ups: each ends the current wait of its thread or, when that thread is not
+    // waiting, its next call, so that a wake-up is never lost.
     void WakeGrabber();
     void WakeReader();
-    // Resets the read event and waits for an image unless one is there; true when it waited.
+    // Resets the read event and waits for an image unless one is there or a WakeReader came
+    // before; true when it waited.
     bool WaitForImage();
     void ResetReadPosition();
     // Buffer size for an image: image bytes + 8, rounded up to the allocation granularity.
-    int32_t AllocationSize(int32_t image_bytes) const;
+    int64_t AllocationSize(int64_t image_bytes) const;
+    // The largest buffer: its size fits the host's and the data stream's 32-bit sizes.
+    static constexpr int64_t kMaxBufferSize = INT32_MAX;
 
     int32_t GetBufferTotal() const { return buffer_total_.load(); }
     int32_t GetCurrentUsage() const { return current_usage_.load(); }
@@ -81,6 +90,7 @@ public:
     std::size_t FilledCount() const { return filled_.size(); }
     std::size_t FreeCount() const { return free_.size(); }
     std::size_t QueuedCount() const { return queued_.size(); }
+    std::size_t RetiredCount() const { return retired_.size(); }
 
     std::u16string GetRegistryBasePath() const { return registry_base_path_; }
     // Sets the settings key path to the same text.
@@ -111,6 +121,8 @@ public:
     CJAIImage* MoveQueuedToFront(const uint8_t* data);
     // Calls `visit` for each record of one list, in order, holding that list's lock.
     void ForEachRecord(ListId list, const std::function<void(CJAIImage&)>& visit);
+    // Frees the retired buffers that the data stream no longer has (no buffer handle).
+    void DropRevokedBuffers();
 
 protected:
     using DataAllocator = std::function<std::unique_ptr<uint8_t[]>(std::size_t bytes)>;
@@ -119,27 +131,43 @@ protected:
     // Appends `count` new buffers to the free list, holding its lock throughout. Before each,
     // `image_bytes` gives the current image size; the buffer has its AllocationSize and its
     // image bytes are zero. Throws "Not Enough memory" when a buffer cannot be allocated (those
-    // made so far stay). Does nothing when count < 1.
-    void AllocateFreeBuffers(int32_t count, const std::function<int32_t()>& image_bytes,
-                             const DataAllocator& allocate = AllocateImageData);
+    // made so far stay), and before allocating any when a buffer would exceed kMaxBufferSize
+    // or all buffers together, those there already included, exceed `physical_memory` bytes
+    // (memory that is promised but cannot be backed ends the process later, without a word).
+    // Does nothing when count < 1.
+    void AllocateFreeBuffers(int32_t count, const std::function<int64_t()>& image_bytes,
+                             const DataAllocator& allocate = AllocateImageData,
+                             uint64_t physical_memory = tvn::platform::PhysicalMemoryBytes());
 
 private:
     explicit CTripleList(double counter_reading);
     tvn::platform::CriticalSection& LockOf(ListId list);
     RecordList& ListOf(ListId list);
+    // Removes one record of `from` (whose lock the caller holds): retired while the data stream
+    // has it announced, freed otherwise.
+    void RetireOrFree(RecordList& from, RecordList::iterator position);
+    // Set the events for a release or a commit: they wake a waiting thread, which then looks
+    // at its list again, but are not wake-ups of the host.
+    void SignalGrabber();
+    void SignalReader();
 
     std::u16string registry_base_path_;
     RecordList filled_;
     RecordList free_;
     RecordList queued_;
+    RecordList retired_;
     RecordList::iterator read_position_;
     tvn::platform::CriticalSection filled_lock_;
     tvn::platform::CriticalSection free_lock_;
     tvn::platform::CriticalSection queued_lock_;
+    tvn::platform::CriticalSection retired_lock_;
     tvn::platform::CriticalSection read_event_lock_;
     tvn::platform::CriticalSection grab_event_lock_;
     tvn::platform::ManualResetEvent read_event_;
     tvn::platform::ManualResetEvent grab_event_;
+    // A host's wake-up that no call has seen yet; each under its event's lock.
+    bool grabber_woken_ = false;
+    bool reader_woken_ = false;
     // Read by the host without a lock.
     std::atomic<int32_t> buffer_total_{0};
     std::atomic<int32_t> current_usage_{0};

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "platform/critical_section.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "settings/pixel_format_table.h"
@@ -18,8 +20,13 @@ namespace {
 constexpr uint32_t kStreamThreadGraceMs = 1000;
 constexpr size_t kMessageSize = 512;
 constexpr size_t kErrorMessageSize = 256;
+// Deleted and freed buffers too: they stay announced until revoked.
+constexpr std::array kAllLists{CTripleList::ListId::kFilled, CTripleList::ListId::kFree,
+                               CTripleList::ListId::kQueued, CTripleList::ListId::kRetired};
 
-void RunNodeCommand(J_CameraHandle camera, J_NodeHandle& node, const char* name) {
+// A node handle of its own: the card's belongs to the host's user-interface thread.
+void RunNodeCommand(J_CameraHandle camera, const char* name) {
+    J_NodeHandle node = nullptr;
     J_Camera_GetNodeByName(camera, name, &node);
     J_Node_ExecuteCommand(node);
 }
@@ -50,34 +57,41 @@ void SetColourPlanes(ImageHeader& header, J_StreamHandle stream, J_BufferHandle 
 }  // namespace
 
 void CJAICard::StartGrab() {
+    const tvn::platform::CriticalSectionLock lock(acquisition_lock_);
+    // Buffers are remade only here, before the stream is given them.
+    if (reallocation_pending_) RemakeBuffers();
+    acquiring_ = true;
     CTripleList::StartGrab();
-    CreateStream(0, static_cast<uint32_t>(AllocationSize(GetImageSize())));
+    CreateStream(0, static_cast<uint32_t>(
+                        std::min(AllocationSize(GetImageBytes()), int64_t{kMaxBufferSize})));
     // The camera is started even without a stream: no image arrives then.
-    RunNodeCommand(camera_handle_, node_handle_, "AcquisitionStart");
+    RunNodeCommand(camera_handle_, "AcquisitionStart");
 }
 
 void CJAICard::StopGrab() {
-    RunNodeCommand(camera_handle_, node_handle_, "AcquisitionStop");
+    const tvn::platform::CriticalSectionLock lock(acquisition_lock_);
+    RunNodeCommand(camera_handle_, "AcquisitionStop");
     TerminateStream();
     CTripleList::StopGrab();
+    acquiring_ = false;
 }
 
 bool CJAICard::CreateStream(uint32_t stream_index, uint32_t buffer_size) {
     LogPrefixed("Create Stream thread....");
     if (stream_thread_) return false;
+    // A stream whose closing the SDK refused is still open: it is used again.
     if (data_stream_handle_ == nullptr) {
         LogPrefixed("Step 1 Create Data Stream");
-        last_result_ =
+        const J_Status created =
             J_Camera_CreateDataStream(camera_handle_, stream_index, &data_stream_handle_);
-        if (last_result_ != J_OK || data_stream_handle_ == nullptr) {
+        if (created != J_OK || data_stream_handle_ == nullptr) {
             data_stream_handle_ = nullptr;
             return false;
         }
     }
     const auto close_stream = [this] {
         RevokeBuffers();
-        last_result_ = J_DataStream_Close(data_stream_handle_);
-        data_stream_handle_ = nullptr;
+        CloseStream();
     };
     LogPrefixed("Step 2 Attach buffer to Data Stream");
     if (!AnnounceBuffers(buffer_size)) {
@@ -100,9 +114,13 @@ bool CJAICard::CreateStream(uint32_t stream_index, uint32_t buffer_size) {
 bool CJAICard::AnnounceBuffers(uint32_t buffer_size) {
     int32_t announced = 0;
     ForEachRecord(ListId::kFree, [&](CJAIImage& record) {
+        // A buffer the stream refused to revoke is announced still.
+        if (record.buffer_handle() != nullptr) return;
         J_BufferHandle buffer = nullptr;
-        last_result_ = J_DataStream_AnnounceBuffer(data_stream_handle_, record.data(), buffer_size,
-                                                   &record, &buffer);
+        if (J_DataStream_AnnounceBuffer(data_stream_handle_, record.data(), buffer_size, &record,
+                                        &buffer) != J_OK) {
+            return;
+        }
         record.set_buffer_handle(buffer);
         ++announced;
     });
@@ -204,33 +222,54 @@ bool CJAICard::TerminateStream() {
         stream_thread_.reset();
     }
     stop_event_.reset();
-    last_result_ = J_DataStream_StopAcquisition(data_stream_handle_, J_ACQ_STOP_KILL);
+    // Refused when the acquisition never started (the thread could not start it).
+    J_DataStream_StopAcquisition(data_stream_handle_, J_ACQ_STOP_KILL);
     LogPrefixed("Step3:Dettach buffer from Data Stream");
     RevokeBuffers();
     LogPrefixed("Step4:Close Data Sream");
-    if (data_stream_handle_ != nullptr) {
-        last_result_ = J_DataStream_Close(data_stream_handle_);
-        data_stream_handle_ = nullptr;
-    }
+    const bool closed = CloseStream();
     LogPrefixed("Terminate Stream thread....Done");
+    return closed;
+}
+
+bool CJAICard::CloseStream() {
+    const J_Status closed = J_DataStream_Close(data_stream_handle_);
+    if (closed != J_OK) {
+        // The stream stays open with what it holds; the next stop or the card's end tries again.
+        LogPlainFormatted(kErrorMessageSize, "J_DataStream_Close failed. Error code: %d", closed);
+        return false;
+    }
+    data_stream_handle_ = nullptr;
+    // Every buffer handle belonged to the stream just closed.
+    const auto forget = [](CJAIImage& record) { record.set_buffer_handle(nullptr); };
+    for (const auto list : kAllLists) ForEachRecord(list, forget);
+    DropRevokedBuffers();
     return true;
 }
 
 bool CJAICard::RevokeBuffers() {
-    last_result_ = J_DataStream_FlushQueue(data_stream_handle_, J_QUEUE_INPUT_TO_OUTPUT);
-    last_result_ = J_DataStream_FlushQueue(data_stream_handle_, J_QUEUE_DISCARD_OUTPUT);
+    J_DataStream_FlushQueue(data_stream_handle_, J_QUEUE_INPUT_TO_OUTPUT);
+    J_DataStream_FlushQueue(data_stream_handle_, J_QUEUE_DISCARD_OUTPUT);
     int32_t revoked = 0;
+    bool all_revoked = true;
     const auto revoke = [&](CJAIImage& record) {
+        if (record.buffer_handle() == nullptr) return;
         void* data = nullptr;
         void* private_data = nullptr;
-        last_result_ = J_DataStream_RevokeBuffer(data_stream_handle_, record.buffer_handle(), &data,
-                                                 &private_data);
+        const J_Status status = J_DataStream_RevokeBuffer(
+            data_stream_handle_, record.buffer_handle(), &data, &private_data);
+        if (status != J_OK) {
+            // The stream still has the buffer: its data stays.
+            LogPlainFormatted(kErrorMessageSize, "J_DataStream_RevokeBuffer failed. Error code: %d",
+                              status);
+            all_revoked = false;
+            return;
+        }
         record.set_buffer_handle(nullptr);
         ++revoked;
     };
-    ForEachRecord(ListId::kFilled, revoke);
-    ForEachRecord(ListId::kFree, revoke);
-    ForEachRecord(ListId::kQueued, revoke);
+    for (const auto list : kAllLists) ForEachRecord(list, revoke);
+    DropRevokedBuffers();
     LogPlainFormatted(kMessageSize, "RevokeBuffer buf %d", revoked);
-    return true;
+    return all_revoked;
 }

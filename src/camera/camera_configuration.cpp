@@ -7,6 +7,7 @@
 #include "camera/jai_card.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "settings/image_geometry.h"
 
 using tvn::camera::LogPrefixed;
 
@@ -34,7 +35,7 @@ void CameraDirectory::ApplyDefaultParameters(CJAICard& card) {
         card.last_result_ = J_Node_GetMaxInt64(card.node_handle_, &value);
         if (card.last_result_ != J_OK) return;
         card.last_result_ = J_Node_SetValueInt64(card.node_handle_, 0, value);
-        current = maximum = static_cast<int32_t>(value);
+        current = maximum = tvn::settings::ToCachedSize(value);
     };
     set_to_maximum("Width", card.width_, card.max_width_);
     set_to_maximum("Height", card.height_, card.max_height_);

@@ -1,8 +1,108 @@
-#include "camera/jai_card.h"
+// The camera selection list, setting 0: every camera of the process's camera table, and the
+// switch of the card to another of them.
 
-// Switching cameras is not offered yet: the current camera is always position 0.
-int32_t CJAICard::GetCameraIndex() {
-    return 0;
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "camera/camera_directory.h"
+#include "camera/debug_log.h"
+#include "camera/jai_card.h"
+#include "platform/text.h"
+
+using tvn::camera::LogPlain;
+using tvn::camera::LogPrefixed;
+
+namespace {
+
+constexpr size_t kTextSize = CameraDirectory::kTextSize;
+using TextBuffer = std::array<char, kTextSize>;
+
+// A camera information text, zero-terminated; empty when it cannot be read.
+TextBuffer ReadCameraInfo(J_FactoryHandle factory, const char* camera_id, J_CameraInfo item) {
+    TextBuffer text{};
+    uint32_t size = kTextSize;
+    if (J_Factory_GetCameraInfo(factory, camera_id, item, text.data(), &size) != J_OK) {
+        text.fill('\0');
+    }
+    text.back() = '\0';
+    return text;
 }
 
-void CJAICard::SetCameraIndex(int32_t /*position*/) {}
+}  // namespace
+
+bool CJAICard::BuildCameraList() {
+    const auto& table = directory_.camera_table();
+    if (table.empty()) return false;
+    AddSetting(u"Camera List", 0, static_cast<CCameraIndex*>(this));
+    int32_t position = 0;
+    for (const auto& entry : table) {
+        const char* camera_id = entry.second.c_str();
+        const TextBuffer model =
+            ReadCameraInfo(directory_.factory_handle(), camera_id, J_CAMERA_INFO_MODEL_NAME);
+        const TextBuffer serial =
+            ReadCameraInfo(directory_.factory_handle(), camera_id, J_CAMERA_INFO_SERIAL_NUMBER);
+        // "model [serial]", cut to what the camera list's 512-byte text holds.
+        std::string text = std::string(model.data()) + " [" + serial.data() + "]";
+        if (text.size() >= kTextSize) text.resize(kTextSize - 1);
+        LogPlain(text);
+        AddChoice(0, tvn::platform::AnsiToUtf16(text), position);
+        ++position;
+    }
+    return true;
+}
+
+int32_t CJAICard::GetCameraIndex() {
+    int32_t position = 0;
+    for (const auto& entry : directory_.camera_table()) {
+        if (entry.second == camera_id_) break;
+        ++position;
+    }
+    return position;
+}
+
+void CJAICard::SetCameraIndex(int32_t position) {
+    const auto& table = directory_.camera_table();
+    if (table.empty() || position < 0 || static_cast<size_t>(position) >= table.size()) return;
+    const auto& [mac, camera_id] = *std::next(table.begin(), position);
+    if (camera_id == camera_id_) return;
+    // The stream and the host hold the frame buffers that a switch would make anew.
+    if (IsAcquiring()) {
+        LogPrefixed("The camera cannot be changed while grabbing");
+        return;
+    }
+
+    // From the check to the mark: no other process takes the camera chosen here.
+    const auto in_use_lock = directory_.LockInUseTable();
+    LogPrefixed("Check if the cameras is free");
+    if (directory_.IsCameraInUse(mac.c_str())) return;
+    const J_CameraHandle camera = directory_.OpenCameraById(*this, camera_id.c_str());
+    if (camera == nullptr) return;
+
+    if (camera_handle_ != nullptr) {
+        LogPrefixed("Get the MAC address for the previous camera");
+        TextBuffer previous{};
+        uint32_t size = kTextSize;
+        last_result_ = J_Factory_GetCameraInfo(directory_.factory_handle(), camera_id_,
+                                               J_CAMERA_INFO_MAC_ADDRESS, previous.data(), &size);
+        previous.back() = '\0';
+        LogPrefixed("Set previous camera free");
+        // Without its MAC address the camera cannot be found in the in-use table.
+        if (last_result_ == J_OK) directory_.SetUnuseCamera(previous.data());
+        J_Camera_Close(camera_handle_);
+    }
+    camera_handle_ = camera;
+    const size_t length = std::min(camera_id.size(), sizeof camera_id_ - 1);
+    std::memcpy(camera_id_, camera_id.data(), length);
+    camera_id_[length] = '\0';
+
+    // Marked before it is configured: a camera this process holds is never taken by another,
+    // also when its configuration fails; the card's release unmarks it.
+    LogPrefixed("Set camera in use");
+    directory_.SetInUseCamera(mac.c_str());
+    directory_.ApplyDefaultParameters(*this);
+    ReallocateBuffers();
+    directory_.SaveLastCamera(*this, mac.c_str());
+}

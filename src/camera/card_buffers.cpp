@@ -1,10 +1,25 @@
 #include "camera/jai_card.h"
 
+#include "camera/debug_log.h"
+#include "platform/critical_section.h"
+
 void CJAICard::AllocateBuffers(int32_t count) {
-    AllocateFreeBuffers(count, [this] { return GetImageSize(); });
+    AllocateFreeBuffers(count, [this] { return GetImageBytes(); });
 }
 
 void CJAICard::ReallocateBuffers() {
+    const tvn::platform::CriticalSectionLock lock(acquisition_lock_);
+    if (acquiring_) {
+        // The stream holds the buffers: they are remade when the next grab starts.
+        reallocation_pending_ = true;
+        tvn::camera::LogPrefixed("Buffers are reallocated when the next grab starts");
+        return;
+    }
+    RemakeBuffers();
+}
+
+void CJAICard::RemakeBuffers() {
+    reallocation_pending_ = false;
     const int32_t count = GetBufferCount();
     FreeBuffers();
     AllocateBuffers(count);

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "advanced/advance_settings_struct.h"
@@ -54,7 +56,8 @@ public:
     CJAICard(const CJAICard&) = delete;
     CJAICard& operator=(const CJAICard&) = delete;
 
-    // Frame buffers of the image size, queued to the stream (camera/card_buffers.cpp).
+    // Frame buffers of the image size, queued to the stream (camera/card_buffers.cpp). While
+    // grabbing, a reallocation waits for the next StartGrab: the stream holds the buffers.
     void AllocateBuffers(int32_t count) override;
     void ReallocateBuffers() override;
     bool QueueNextBuffer() override;
@@ -69,14 +72,35 @@ public:
     virtual int32_t GetBitsPerPixel();
     virtual int32_t GetBitDepth();
     virtual int32_t GetImageFormat();
-    // Recomputes and stores the image byte size: width x height x bits per pixel / 8.
+    // Recomputes and stores the image byte size: width x height x bits per pixel / 8. The
+    // host's size is held at the largest 32-bit one, for which no buffer can be made.
     int32_t GetImageSize();
+    int64_t GetImageBytes();
     // Bounds a requested region of interest to the camera's maximum size.
     void FitROI(int32_t& width, int32_t& height, int32_t& offset_x, int32_t& offset_y) const;
     // Follows the camera's maximum size and pixel format after a feature was written.
     void RefreshImageGeometry();
 
+    // Feature operations on the extra features, by key (settings/feature_access.cpp).
+    void GetFeatureInt(int32_t key, int32_t* value) override;
+    void SetFeatureInt(int32_t key, int32_t value) override;
+    void GetFeatureDouble(int32_t key, double* value) override;
+    void SetFeatureDouble(int32_t key, double value) override;
+    void ExecuteFeature(int32_t key) override;
+    int32_t GetFeatureChoice(int32_t key) override;
+    void SetFeatureChoice(int32_t key, int32_t index) override;
+
+    // Descriptor builders for an extra feature already looked up (settings/feature_offers.cpp).
+    void OfferIntegerFeature(int32_t key, J_NodeHandle node);
+    void OfferEnumerationFeature(int32_t key, J_NodeHandle node);
+    void OfferFloatFeature(int32_t key, J_NodeHandle node);
+    void OfferBooleanFeature(int32_t key, J_NodeHandle node);
+    void OfferCommandFeature(int32_t key, J_NodeHandle node);
+    // Offers every extra feature of a known node type under key 21 + its list position.
+    void OfferExtraFeatures();
+
     // Fixed adjustments (settings/).
+    void OfferFixedAdjustments();
     AdjustmentValue GetPacketSize() override;
     void SetPacketSize(AdjustmentValue value) override;
     AdjustmentValue GetPacketInterval() override;
@@ -88,6 +112,12 @@ public:
 
     // Settings lists (settings/).
     void RebuildSettings() override;
+    // The mode settings' access to their enumeration node by name.
+    int32_t GetEnumPosition(const char* node_name);
+    void SetEnumPosition(const char* node_name, int32_t position);
+    void OfferModeSetting(const char* node_name, const char* shown_name, int32_t key,
+                          CGetSetSettings* setting);
+    void OfferImageFormatSetting();
     int32_t GetImageFormatSetting() override;
     void SetImageFormatSetting(int32_t position) override;
     int32_t GetFramerateMode() override;
@@ -104,6 +134,7 @@ public:
     void SetAccumulationMode(int32_t position) override;
 
     // Camera selection list (camera/).
+    bool BuildCameraList();
     int32_t GetCameraIndex() override;
     void SetCameraIndex(int32_t position) override;
 
@@ -126,6 +157,9 @@ public:
 
     // Persistent settings (camera/).
     void LoadCameraSettings();
+    // Set while saved settings are applied: the setters then write the camera but save nothing.
+    bool settings_loading() const { return settings_loading_ != 0; }
+    void set_settings_loading(bool loading) { settings_loading_ = loading ? 1 : 0; }
 
     // The opened camera and its stream, for the subsystems and white-box tests.
     J_CameraHandle camera_handle() const { return camera_handle_; }
@@ -140,18 +174,44 @@ public:
 private:
     friend class CameraDirectory;
 
+    // Node access shared by the feature operations (settings/node_access.cpp). Each looks its
+    // node up into a handle of its own, so that a failed look-up never acts on the handle of an
+    // earlier one; the result of every SDK call is the last SDK result.
+    J_NodeHandle FindNode(const char* name);
+    J_NodeHandle FindExtraFeature(int32_t key, const std::string** name);
+    bool IsReadWrite(J_NodeHandle node);
+    std::optional<std::string> ReadDisplayName(J_NodeHandle node, uint32_t capacity);
+    // The position of the node's current value among its entries, 0 when none matches.
+    int32_t CurrentChoiceOf(J_NodeHandle node);
+    // Writes the value of the entry at the position; the write's result.
+    J_Status WriteChoice(J_NodeHandle node, int32_t position);
+    // Adds the choices of an enumeration node to the setting of the key.
+    void OfferChoices(J_NodeHandle node, int32_t key, bool writable_entries_only);
+    // Saves a setting through the card's writer unless saved settings are being applied.
+    void SaveSetting(uint32_t value, std::string_view name);
+    AdjustmentValue GetFixedAdjustment(const char* node_name);
+    void SetFixedAdjustment(const char* node_name, const char* saved_name, const char* message,
+                            AdjustmentValue value);
+    // A data stream is open: its buffers must not be freed under it.
+    bool IsAcquiring() const { return data_stream_handle_ != nullptr; }
+
     // The stream (camera/acquisition_stream.cpp).
     bool CreateStream(uint32_t stream_index, uint32_t buffer_size);
     bool TerminateStream();
+    // False when the SDK refused: the stream then stays open, to be closed later.
+    bool CloseStream();
     bool AnnounceBuffers(uint32_t buffer_size);
+    // False when the stream kept a buffer.
     bool RevokeBuffers();
     void StreamImageThread();
+    // Frees the buffers and makes as many at the current image size (camera/card_buffers.cpp).
+    void RemakeBuffers();
 
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t offset_x_ = 0;
     int32_t offset_y_ = 0;
-    int32_t image_byte_size_ = 0;
+    int64_t image_byte_size_ = 0;
     int32_t max_width_ = 0;
     int32_t max_height_ = 0;
     int32_t settings_loading_ = 0;
@@ -161,6 +221,11 @@ private:
     std::unique_ptr<tvn::platform::Thread> stream_thread_;
     int64_t pixel_format_ = 0;
     std::unique_ptr<tvn::platform::ManualResetEvent> stop_event_;
+    // Orders starting and stopping against remaking the buffers; guards the two flags.
+    tvn::platform::CriticalSection acquisition_lock_;
+    bool acquiring_ = false;
+    bool reallocation_pending_ = false;
+    // The host's user-interface thread's: the acquisition and stream code use their own.
     J_Status last_result_ = J_OK;
     J_NodeHandle node_handle_ = nullptr;
     int32_t stored_values_a_[3] = {};

@@ -12,6 +12,7 @@
 #include "platform/debug_output.h"
 
 using tvn::grabber::CallWithErrorConvention;
+using tvn::grabber::UnexpectedExceptionResult;
 
 HRESULT CTavrinJAI::Load(BSTR registry_path) {
     // A second card would leave the host's pointers into the first one dangling.
@@ -26,8 +27,14 @@ HRESULT CTavrinJAI::Load(BSTR registry_path) {
     // end the host's process. The host receives the card's text as error information instead.
     return CallWithErrorConvention(load);
 #else
-    // The text the card throws passes on to the caller.
-    load();
+    // The text the card throws passes on to the caller; nothing else does.
+    try {
+        load();
+    } catch (const char*) {
+        throw;
+    } catch (...) {
+        return UnexpectedExceptionResult();
+    }
     return S_OK;
 #endif
 }
@@ -78,6 +85,7 @@ HRESULT CTavrinJAI::ReleaseAllImages() {
 }
 
 HRESULT CTavrinJAI::GetBufferCount(SHORT* count) {
+    if (count == nullptr) return E_POINTER;
     if (!card_) return E_FAIL;
     int32_t buffers = 0;
     const HRESULT result = CallWithErrorConvention([&] { buffers = card_->GetBufferCount(); });
@@ -96,18 +104,23 @@ HRESULT CTavrinJAI::QueueNextBuffer() {
 }
 
 HRESULT CTavrinJAI::GetNextImage(ImageHeader** image) {
+    if (image == nullptr) return E_POINTER;
     if (!card_) return E_FAIL;
     bool waited = false;
     ImageHeader* next = nullptr;
-    for (;;) {
-        const uint32_t wakes = reader_wakes_.load();
-        bool waited_now = false;
-        next = card_->GetNextImage(waited_now);
-        waited = waited || waited_now;
-        // A wait also ends without an image when the stream thread signals a commit whose
-        // image the reader has already taken. Only a wait that WakeReader ended comes back
-        // empty, so that a null image tells the host that it was woken.
-        if (next || !waited_now || reader_wakes_.load() != wakes) break;
+    try {
+        for (;;) {
+            const uint32_t wakes = reader_wakes_.load();
+            bool waited_now = false;
+            next = card_->GetNextImage(waited_now);
+            waited = waited || waited_now;
+            // A wait also ends without an image when the stream thread signals a commit whose
+            // image the reader has already taken. Only a wait that WakeReader ended comes back
+            // empty, so that a null image tells the host that it was woken.
+            if (next || !waited_now || reader_wakes_.load() != wakes) break;
+        }
+    } catch (...) {
+        return UnexpectedExceptionResult();
     }
     *image = next;
     return waited ? ReportOverrun() : S_OK;

@@ -9,6 +9,9 @@
 using tvn::grabber::CallWithErrorConvention;
 
 HRESULT CTavrinJAI::GetROI(LONG* width, LONG* height, LONG* x_offset, LONG* y_offset) {
+    if (width == nullptr || height == nullptr || x_offset == nullptr || y_offset == nullptr) {
+        return E_POINTER;
+    }
     if (!card_) return E_FAIL;
     int32_t w = 0;
     int32_t h = 0;
@@ -30,24 +33,28 @@ HRESULT CTavrinJAI::SetROI(LONG width, LONG height, LONG x_offset, LONG y_offset
 }
 
 HRESULT CTavrinJAI::GetImageSize(LONG* byte_count) {
+    if (byte_count == nullptr) return E_POINTER;
     if (!card_) return E_FAIL;
     *byte_count = card_->GetImageSize();
     return S_OK;
 }
 
 HRESULT CTavrinJAI::GetBitsPerPixel(LONG* bits) {
+    if (bits == nullptr) return E_POINTER;
     if (!card_) return E_FAIL;
     *bits = card_->GetBitsPerPixel();
     return S_OK;
 }
 
 HRESULT CTavrinJAI::GetBitDepth(LONG* bits) {
+    if (bits == nullptr) return E_POINTER;
     if (!card_) return E_FAIL;
     *bits = card_->GetBitDepth();
     return S_OK;
 }
 
 HRESULT CTavrinJAI::GetImageFormat(LONG* format) {
+    if (format == nullptr) return E_POINTER;
     if (!card_) return E_FAIL;
     *format = card_->GetImageFormat();
     return S_OK;

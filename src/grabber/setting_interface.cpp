@@ -1,38 +1,57 @@
 #include "grabber/setting_interface.h"
 
-// The card's settings list holds no settings yet: every key is unknown to it, so counts and
-// current choices are 0 and infos leave their outputs alone.
+#include <cstdint>
+
+#include "grabber/error_convention.h"
+
+// Each method forwards to the card's settings list. LONG is 32 bits on every target, but not
+// int32_t on all of them: values pass through locals.
 
 HRESULT CSettingInterface::GetSettingCount(LONG* count) {
     if (!settings_) return E_FAIL;
-    *count = 0;
+    *count = settings_->GetSettingCount();
     return S_OK;
 }
 
-HRESULT CSettingInterface::GetChoiceCount(LONG /*key*/, LONG* count) {
+HRESULT CSettingInterface::GetChoiceCount(LONG key, LONG* count) {
     if (!settings_) return E_FAIL;
-    *count = 0;
+    *count = settings_->GetChoiceCount(key);
     return S_OK;
 }
 
-HRESULT CSettingInterface::GetSettingInfo(LONG /*position*/, BSTR* /*name*/, LONG* /*key*/) {
-    return settings_ ? S_OK : E_FAIL;
-}
-
-HRESULT CSettingInterface::GetChoiceInfo(LONG /*key*/, LONG /*position*/, BSTR* /*name*/,
-                                         LONG* /*value*/) {
-    return settings_ ? S_OK : E_FAIL;
-}
-
-HRESULT CSettingInterface::GetCurrentChoice(LONG /*key*/, LONG* value) {
+HRESULT CSettingInterface::GetSettingInfo(LONG position, BSTR* name, LONG* key) {
     if (!settings_) return E_FAIL;
-    *value = 0;
+    int32_t found = *key;
+    settings_->GetSettingInfo(position, name, &found);
+    *key = found;
     return S_OK;
 }
 
-HRESULT CSettingInterface::SetCurrentChoice(LONG /*key*/, LONG /*value*/) {
+HRESULT CSettingInterface::GetChoiceInfo(LONG key, LONG position, BSTR* name, LONG* value) {
     if (!settings_) return E_FAIL;
-    // A change through this interface rebuilds every list, also for a key no setting has.
-    settings_->RebuildSettings();
+    int32_t found = *value;
+    settings_->GetChoiceInfo(key, position, name, &found);
+    *value = found;
     return S_OK;
+}
+
+HRESULT CSettingInterface::GetCurrentChoice(LONG key, LONG* value) {
+    if (!settings_) return E_FAIL;
+    *value = settings_->GetCurrentChoice(key);
+    return S_OK;
+}
+
+HRESULT CSettingInterface::SetCurrentChoice(LONG key, LONG value) {
+    if (!settings_) return E_FAIL;
+    const auto change = [&] { settings_->SetCurrentChoice(key, value); };
+#if defined(__MINGW32__)
+    // A camera switch whose new camera cannot be configured throws its text. A C++ exception
+    // cannot leave a DLL that links its compiler runtime statically: the host receives the text
+    // as error information instead, as from Load.
+    return tvn::grabber::CallWithErrorConvention(change);
+#else
+    // The text passes on to the caller, as from Load.
+    change();
+    return S_OK;
+#endif
 }

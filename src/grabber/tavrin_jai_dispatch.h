@@ -3,8 +3,10 @@
 #include "com/com.h"
 #include "host/tavrin_jai.h"
 
-// The IDispatch part of the dual interface ITavrinJAI. The interface has no members of its own,
-// so there is nothing to name or invoke; no type information is offered.
+// The IDispatch part of the dual interface ITavrinJAI. On Windows it is answered from the
+// registered type library JAILib 1.0 (one type info, the interface's); where there is no type
+// library runtime it offers no type information. The interface has no members of its own, so
+// nothing can be named or invoked on either system.
 class CTavrinJAIDispatch : public ITavrinJAI {
 public:
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;

@@ -6,6 +6,7 @@
 #include "grabber/module_lock.h"
 #include "host/identifiers.h"
 #include "module/class_factory.h"
+#include "module/module_registration.h"
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object) {
     if (!object) return E_POINTER;
@@ -18,11 +19,10 @@ STDAPI DllCanUnloadNow() {
     return tvn::ModuleLockCount() == 0 ? S_OK : S_FALSE;
 }
 
-// Registration of the class and its type library is not offered by this build of the module.
 STDAPI DllRegisterServer() {
-    return E_NOTIMPL;
+    return tvn::module::RegisterModule();
 }
 
 STDAPI DllUnregisterServer() {
-    return E_NOTIMPL;
+    return tvn::module::UnregisterModule();
 }

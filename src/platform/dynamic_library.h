@@ -28,4 +28,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The full path of the loaded module (library or executable) that holds `address`, in UTF-16 so
+// that no code page loses a character of it; empty when it cannot be told.
+std::u16string LoadedModulePath(const void* address);
+
 }  // namespace tvn::platform

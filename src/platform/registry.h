@@ -36,10 +36,14 @@ public:
                                           std::size_t max_bytes = 65536) const;
     // The bytes of a REG_BINARY value.
     std::optional<std::string> ReadBinary(std::string_view name) const;
+    // ReadString's text as UTF-16, for texts the ANSI code page cannot hold (file paths).
+    std::optional<std::u16string> ReadWideString(std::string_view name) const;
 
     bool WriteDword(std::string_view name, uint32_t value);
     // REG_SZ, stored with its terminating zero (length + 1 bytes).
     bool WriteString(std::string_view name, std::string_view text);
+    // REG_SZ from UTF-16, stored without loss whatever the ANSI code page.
+    bool WriteWideString(std::string_view name, std::u16string_view text);
     bool WriteBinary(std::string_view name, const void* data, std::size_t size);
     bool DeleteValue(std::string_view name);
 

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "settings/image_geometry.h"
 #include "settings/pixel_format_table.h"
 
 using tvn::camera::LogPlain;
@@ -37,11 +39,11 @@ void CJAICard::FitROI(int32_t& width, int32_t& height, int32_t& offset_x, int32_
     offset_x = std::clamp(offset_x, 0, std::max(max_width_ - 4, 0));
     if (width < 4) width = 4;
     if (width > max_width_) width = max_width_;
-    if (width + offset_x > max_width_) width = max_width_ - offset_x;
+    if (int64_t{width} + offset_x > max_width_) width = max_width_ - offset_x;
     offset_y = std::clamp(offset_y, 0, std::max(max_height_ - 2, 0));
     if (height < 2) height = 2;
     if (height > max_height_) height = max_height_ - 2;
-    if (height + offset_y > max_height_) height = max_height_ - offset_y;
+    if (int64_t{height} + offset_y > max_height_) height = max_height_ - offset_y;
 }
 
 void CJAICard::SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t offset_y) {
@@ -59,6 +61,7 @@ void CJAICard::SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t o
     const bool has_offset_y = find("OffsetY", offset_y_node);
 
     FitROI(width, height, offset_x, offset_y);
+    const int32_t before[] = {width_, height_, offset_x_, offset_y_};
     offset_x_ = offset_x;
     offset_y_ = offset_y;
     width_ = width;
@@ -74,12 +77,27 @@ void CJAICard::SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t o
     write(height_node, height);
     if (has_offset_x) write(offset_x_node, offset_x);
     if (has_offset_y) write(offset_y_node, offset_y);
+
+    // The camera may have refused a value: the cache, and with it every image the host lays
+    // out, is what the camera has.
+    const auto read_back = [this](J_NodeHandle node, int32_t& cached) {
+        int64_t value = 0;
+        last_result_ = J_Node_GetValueInt64(node, 0, &value);
+        if (last_result_ == J_OK) cached = tvn::settings::ToCachedSize(value);
+    };
+    read_back(width_node, width_);
+    read_back(height_node, height_);
+    if (has_offset_x) read_back(offset_x_node, offset_x_);
+    if (has_offset_y) read_back(offset_y_node, offset_y_);
+    const int32_t after[] = {width_, height_, offset_x_, offset_y_};
+    const bool changed = !std::equal(std::begin(before), std::end(before), std::begin(after));
+
     if (failed) {
         LogPlain("=====================Error - SetROI===================");
-        return;
+    } else {
+        SaveGeometry(*this, width_, height_, offset_x_, offset_y_);
     }
-    SaveGeometry(*this, width_, height_, offset_x_, offset_y_);
-    ReallocateBuffers();
+    if (!failed || changed) ReallocateBuffers();
 }
 
 int32_t CJAICard::GetBitsPerPixel() {
@@ -97,12 +115,20 @@ int32_t CJAICard::GetImageFormat() {
 }
 
 int32_t CJAICard::GetImageSize() {
-    // Wide arithmetic: the product of a large sensor's pixels and 48 bits does not fit 32 bits
-    // although the byte count does. A byte count beyond 32 bits is held at the largest one,
-    // which no buffer can be made for.
-    const int64_t bytes = int64_t{width_} * height_ * GetBitsPerPixel() / 8;
-    image_byte_size_ = static_cast<int32_t>(std::clamp<int64_t>(
-        bytes, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::min<int64_t>(GetImageBytes(), std::numeric_limits<int32_t>::max()));
+}
+
+int64_t CJAICard::GetImageBytes() {
+    // 64 bits: a large sensor's bit count does not fit 32 bits although its byte count may.
+    // The pixel count of two 31-bit sides fits; a bit count beyond 63 bits is held at the
+    // largest, for which no buffer can be made either.
+    const int64_t pixels = int64_t{std::max(width_, 0)} * std::max(height_, 0);
+    const int64_t bits_per_pixel = std::max(GetBitsPerPixel(), 0);
+    constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
+    image_byte_size_ = bits_per_pixel != 0 && pixels > kLargest / bits_per_pixel
+                           ? kLargest / 8
+                           : pixels * bits_per_pixel / 8;
     return image_byte_size_;
 }
 
@@ -118,9 +144,9 @@ void CJAICard::RefreshImageGeometry() {
         if (!find(size_name)) return;
         int64_t camera_maximum = 0;
         last_result_ = J_Node_GetMaxInt64(node_handle_, &camera_maximum);
-        if (last_result_ != J_OK || camera_maximum == int64_t{maximum}) return;
+        if (last_result_ != J_OK || tvn::settings::ToCachedSize(camera_maximum) == maximum) return;
         last_result_ = J_Node_SetValueInt64(node_handle_, 0, camera_maximum);
-        size = maximum = static_cast<int32_t>(camera_maximum);
+        size = maximum = tvn::settings::ToCachedSize(camera_maximum);
         if (find(offset_name)) {
             last_result_ = J_Node_SetValueInt64(node_handle_, 0, 0);
             offset = 0;

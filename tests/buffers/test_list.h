@@ -5,16 +5,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "buffers/triple_list.h"
+#include "platform/memory_status.h"
 #include "timesource/time_stamp.h"
 
 // A frame buffer list without a camera: buffers of a fixed image size, an allocation that can
 // be made to fail, and queueing that hands each queued buffer to `on_queue` (the data stream).
 class TestList : public CTripleList {
 public:
-    int32_t image_bytes = 1000;
+    int64_t image_bytes = 1000;
+    // The physical memory the allocation is checked against; the machine's when unset.
+    std::optional<uint64_t> physical_memory;
     int fail_allocation = -1;  // the allocation (counted from 0) that fails; -1: none
     std::vector<std::size_t> allocated_sizes;
     std::function<void(CJAIImage&)> on_queue;
@@ -29,7 +33,8 @@ public:
                 auto data = AllocateImageData(bytes);
                 std::fill_n(data.get(), bytes, uint8_t{0xAA});  // shows what is zero-filled
                 return data;
-            });
+            },
+            physical_memory.value_or(tvn::platform::PhysicalMemoryBytes()));
     }
     void ReallocateBuffers() override {
         const int32_t count = GetBufferCount();

@@ -31,8 +31,8 @@ void QueueAndCommit(TestList& list, int count) {
 }
 
 struct SizeCase {
-    int32_t image_bytes;
-    int32_t allocation;
+    int64_t image_bytes;
+    int64_t allocation;
 };
 
 class AllocationSizeTest : public testing::TestWithParam<SizeCase> {};
@@ -45,7 +45,8 @@ TEST_P(AllocationSizeTest, AddsSpareBytesAndRoundsUpTo512) {
 INSTANTIATE_TEST_SUITE_P(Sizes, AllocationSizeTest,
                          testing::Values(SizeCase{307200, 307712}, SizeCase{504, 512},
                                          SizeCase{1016, 1024}, SizeCase{505, 1024},
-                                         SizeCase{0, 512}, SizeCase{1, 512}));
+                                         SizeCase{0, 512}, SizeCase{1, 512},
+                                         SizeCase{INT32_MAX, 2147484160}));
 
 class NoAllocationTest : public testing::TestWithParam<int32_t> {};
 
@@ -83,6 +84,45 @@ TEST(TripleListAllocation, FailedAllocationThrowsAndKeepsTheBuffersMadeSoFar) {
         EXPECT_STREQ(text, "Not Enough memory");
     }
     EXPECT_EQ(list.GetBufferCount(), 2);
+}
+
+// The text an allocation throws, or null.
+const char* AllocationFailure(TestList& list, int32_t count) {
+    try {
+        list.AllocateBuffers(count);
+    } catch (const char* text) {
+        return text;
+    }
+    return nullptr;
+}
+
+// Memory that is promised but cannot be backed ends the process later: all buffers together,
+// those made before included, must fit the machine's physical memory, or none is made.
+TEST(TripleListAllocation, TotalBeyondThePhysicalMemoryIsRefusedBeforeAnyIsMade) {
+    TestList list;
+    list.image_bytes = 1000;  // 1024 bytes a buffer
+    list.physical_memory = 4096;
+    EXPECT_STREQ(AllocationFailure(list, 5), "Not Enough memory");
+    EXPECT_TRUE(list.allocated_sizes.empty());
+    ASSERT_EQ(AllocationFailure(list, 3), nullptr);
+    list.StartGrab();
+    list.QueueNextBuffer();  // queued buffers count too
+    EXPECT_STREQ(AllocationFailure(list, 2), "Not Enough memory");
+    EXPECT_EQ(list.allocated_sizes.size(), 3u);
+    EXPECT_EQ(AllocationFailure(list, 1), nullptr);
+    EXPECT_STREQ(AllocationFailure(list, 32767), "Not Enough memory");
+    EXPECT_EQ(list.allocated_sizes.size(), 4u);
+}
+
+// A buffer holds at most 2^31 - 1 bytes (the host's and the stream's sizes are 32-bit).
+TEST(TripleListAllocation, ImageBeyondTheLargestBufferIsRefused) {
+    for (const int64_t bytes : {int64_t{INT32_MAX} - 8, int64_t{1} << 32, int64_t{1} << 62}) {
+        SCOPED_TRACE(bytes);
+        TestList list;
+        list.image_bytes = bytes;
+        EXPECT_STREQ(AllocationFailure(list, 1), "Not Enough memory");
+        EXPECT_TRUE(list.allocated_sizes.empty());
+    }
 }
 
 TEST(TripleListAllocation, ReallocateKeepsTheCountAtTheNewSize) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -136,20 +138,76 @@ void ExpectWokenWithNothing(Call call, Wake wake) {
     EXPECT_FALSE(got_something);
 }
 
-TEST(TripleListWaking, WakeGrabberEndsAWaitForAFreeBuffer) {
+// Runs `call` on its own thread after one `wake`, which comes before or while it waits as the
+// threads happen to run: either way the call returns with nothing. A lost wake-up leaves the
+// call waiting; the test then fails after a generous time and wakes it again to end.
+template <typename Call, typename Wake>
+void ExpectOneWakeEndsTheCall(Call call, Wake wake, bool wake_first) {
+    std::promise<bool> result;
+    std::future<bool> returned = result.get_future();
+    if (wake_first) wake();
+    std::thread waiter([&] {
+        bool waited = false;
+        result.set_value(call(waited));
+    });
+    if (!wake_first) wake();
+    const bool ended = returned.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the wake-up was lost";
+    while (returned.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) wake();
+    waiter.join();
+    EXPECT_FALSE(returned.get());
+}
+
+class TripleListWakingTest : public testing::TestWithParam<bool> {};
+
+TEST_P(TripleListWakingTest, OneWakeGrabberEndsAWaitForAFreeBuffer) {
     TestList list;
     list.AllocateBuffers(1);
     list.StartGrab();
     list.QueueNextBuffer();
-    ExpectWokenWithNothing([&](bool& waited) { return list.TakeFreeBuffer(waited) != nullptr; },
-                           [&] { list.WakeGrabber(); });
+    ExpectOneWakeEndsTheCall([&](bool& waited) { return list.TakeFreeBuffer(waited) != nullptr; },
+                             [&] { list.WakeGrabber(); }, GetParam());
     EXPECT_EQ(list.QueuedCount(), 1u);
 }
 
-TEST(TripleListWaking, WakeReaderEndsAWaitForAnImage) {
+TEST_P(TripleListWakingTest, OneWakeReaderEndsAWaitForAnImage) {
     TestList list;
-    ExpectWokenWithNothing([&](bool& waited) { return list.GetNextImage(waited) != nullptr; },
-                           [&] { list.WakeReader(); });
+    ExpectOneWakeEndsTheCall([&](bool& waited) { return list.GetNextImage(waited) != nullptr; },
+                             [&] { list.WakeReader(); }, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(WakeFirstOrWhileWaiting, TripleListWakingTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& wake_first) {
+                             return wake_first.param ? "WakeFirst" : "WakeWhileWaiting";
+                         });
+
+// A wake-up ends one call: the next one waits for what it waits for again.
+TEST(TripleListWaking, AWakeUpEndsOneCallOnly) {
+    TestList list;
+    list.AllocateBuffers(1);
+    list.StartGrab();
+    list.QueueNextBuffer();
+    list.WakeGrabber();
+    list.WakeReader();
+    bool waited = false;
+    EXPECT_EQ(list.TakeFreeBuffer(waited), nullptr);
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(list.GetNextImage(waited), nullptr);
+    EXPECT_FALSE(waited);
+
+    // Only the commit and the release can end these waits now.
+    std::thread stream([&] {
+        Dawdle(1000);
+        list.CommitFilledBuffer();
+    });
+    EXPECT_NE(list.GetNextImage(waited), nullptr);
+    stream.join();
+    std::thread reader([&] {
+        Dawdle(1000);
+        list.ReleaseCurrentImage();
+    });
+    EXPECT_NE(list.TakeFreeBuffer(waited), nullptr);
+    reader.join();
 }
 
 TEST(TripleListWaking, CommitWithNothingQueuedStillWakesTheReader) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -30,6 +32,15 @@ uint64_t FrameCounter(const ImageHeader& header) {
     uint64_t counter = 0;
     std::memcpy(&counter, header.data + sim::kFrameCounterOffset, sizeof counter);
     return counter;
+}
+
+// The captured lines that contain `part`.
+std::vector<std::string> LinesWith(const platform::DebugCapture& capture, const std::string& part) {
+    std::vector<std::string> found;
+    for (const std::string& line : capture.Lines()) {
+        if (line.find(part) != std::string::npos) found.push_back(line);
+    }
+    return found;
 }
 
 // Polls `done` until it holds or a generous deadline has passed; true when it held.
@@ -242,6 +253,149 @@ TEST_F(AcquisitionStreamTest, CardReleasedWhileGrabbingEndsItsStream) {
     EXPECT_EQ(sim::Control::Calls("J_Camera_Close"), 1u);
 }
 
+// What a host may do to the buffers while it grabs, holding an image.
+struct BufferChange {
+    const char* what;
+    std::function<void(CJAICard&)> change;
+};
+
+void PrintTo(const BufferChange& change, std::ostream* out) {
+    *out << change.what;
+}
+
+class BufferChangeWhileGrabbingTest : public AcquisitionStreamTest,
+                                      public ::testing::WithParamInterface<BufferChange> {
+protected:
+    // Waits for the next image; false when none comes.
+    static bool ImageArrives(CJAICard& card) {
+        if (!Eventually([&] { return card.FilledCount() > 0; })) return false;
+        bool waited = false;
+        return card.GetNextImage(waited) != nullptr;
+    }
+};
+
+// The stream may hold every buffer it was given: none is freed under it, every one is revoked
+// at the stop, and the camera grabs on, run after run, until it is given back.
+TEST_P(BufferChangeWhileGrabbingTest, StreamKeepsItsBuffersAndTheCameraGrabsOn) {
+    auto card = MakeCard();
+    card->AllocateBuffers(3);
+    const platform::DebugCapture capture;
+    card->StartGrab();
+    card->QueueNextBuffer();
+    ASSERT_TRUE(ImageArrives(*card));
+    GetParam().change(*card);
+    card->StopGrab();
+
+    EXPECT_EQ(card->data_stream_handle(), nullptr);
+    EXPECT_EQ(card->RetiredCount(), 0u);
+    EXPECT_EQ(sim::Control::Calls("J_DataStream_RevokeBuffer"), 3u);
+    for (int run = 0; run < 2; ++run) {
+        if (card->GetBufferCount() < 2) card->AllocateBuffers(2);
+        card->StartGrab();
+        card->QueueNextBuffer();
+        EXPECT_TRUE(ImageArrives(*card)) << "run " << run;
+        card->ReleaseCurrentImage();
+        card->StopGrab();
+    }
+    card.reset();
+    EXPECT_EQ(LinesWith(capture, "refused"), std::vector<std::string>{});
+    EXPECT_EQ(sim::Control::Calls("J_Camera_Close"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, BufferChangeWhileGrabbingTest,
+    ::testing::Values(BufferChange{"DeleteCurrentImage",
+                                   [](CJAICard& card) {
+                                       card.DeleteCurrentImage();
+                                       EXPECT_EQ(card.RetiredCount(), 1u);
+                                   }},
+                      BufferChange{"FreeBuffers",
+                                   [](CJAICard& card) {
+                                       card.FreeBuffers();
+                                       EXPECT_EQ(card.GetBufferCount(), 0);
+                                   }},
+                      BufferChange{"ReallocateBuffers",
+                                   [](CJAICard& card) {
+                                       const platform::DebugCapture capture;
+                                       card.ReallocateBuffers();
+                                       EXPECT_TRUE(capture.Contains(
+                                           "JAI GigE- Buffers are reallocated when the next "
+                                           "grab starts"));
+                                       EXPECT_EQ(card.RetiredCount(), 0u);
+                                   }}),
+    [](const ::testing::TestParamInfo<BufferChange>& test) {
+        return std::string(test.param.what);
+    });
+
+// A reallocation asked for while grabbing is made when the next grab starts, before the
+// stream is given the buffers, and only then.
+TEST_F(AcquisitionStreamTest, ReallocationWhileGrabbingIsMadeAtTheNextStart) {
+    constexpr uint8_t kMark = 0xA5;
+    const auto mark = [](CJAIImage& record) { record.data()[0] = kMark; };
+    const auto first_bytes = [](CJAICard& grabbing) {
+        std::vector<uint8_t> bytes;
+        grabbing.ForEachRecord(CTripleList::ListId::kFree,
+                               [&](CJAIImage& record) { bytes.push_back(record.data()[0]); });
+        return bytes;
+    };
+    auto card = MakeCard();
+    card->AllocateBuffers(2);
+    card->StartGrab();
+    card->ReallocateBuffers();
+    card->StopGrab();
+    card->ForEachRecord(CTripleList::ListId::kFree, mark);
+    card->StartGrab();
+    EXPECT_EQ(first_bytes(*card), (std::vector<uint8_t>{0, 0})) << "remade at the start";
+    card->ForEachRecord(CTripleList::ListId::kFree, [](CJAIImage& record) {
+        EXPECT_NE(record.buffer_handle(), nullptr) << "and announced";
+    });
+    card->StopGrab();
+    card->ForEachRecord(CTripleList::ListId::kFree, mark);
+    card->StartGrab();
+    EXPECT_EQ(first_bytes(*card), (std::vector<uint8_t>{kMark, kMark})) << "once only";
+    card->StopGrab();
+}
+
+// A close the SDK refuses leaves the stream open, reported; the next stop closes it.
+TEST_F(AcquisitionStreamTest, RefusedCloseIsReportedAndTriedAgain) {
+    auto card = MakeCard();
+    card->AllocateBuffers(2);
+    card->StartGrab();
+    ASSERT_EQ(sim::Control::Fail("J_DataStream_Close", J_ERR_WRONG_STATE), J_OK);
+    const platform::DebugCapture capture;
+    card->StopGrab();
+    EXPECT_TRUE(capture.Contains("J_DataStream_Close failed. Error code: -1011"));
+    EXPECT_NE(card->data_stream_handle(), nullptr);
+
+    card->StartGrab();
+    card->QueueNextBuffer();
+    EXPECT_TRUE(Eventually([&] { return card->FilledCount() > 0; }));
+    card->StopGrab();
+    EXPECT_EQ(card->data_stream_handle(), nullptr);
+    card.reset();
+    EXPECT_EQ(sim::Control::Calls("J_DataStream_Close"), 2u);
+    EXPECT_EQ(LinesWith(capture, "refused"), std::vector<std::string>{});
+}
+
+// Starting and stopping on the host's grabbing thread while its user-interface thread reads a
+// setting: the acquisition uses node handles and results of its own (the thread sanitizer
+// sees a shared one).
+TEST_F(AcquisitionStreamTest, AcquisitionSharesNoNodeHandleWithTheSettings) {
+    auto card = MakeCard();
+    card->AllocateBuffers(2);
+    std::atomic<bool> done{false};
+    std::thread settings([&] {
+        while (!done.load()) card->GetImageFormatSetting();
+    });
+    for (int round = 0; round < 20; ++round) {
+        card->StartGrab();
+        card->StopGrab();
+    }
+    done = true;
+    settings.join();
+    EXPECT_EQ(sim::Control::GetInt(sim::kDefaultCameraA, "AcquisitionStop"), 20);
+}
+
 // The host's two threads over the card: every frame the camera produced reaches the reader
 // exactly once and in order.
 TEST_F(AcquisitionStreamTest, HostThreadsReadEveryFrameOnceAndInOrder) {
@@ -271,13 +425,10 @@ TEST_F(AcquisitionStreamTest, HostThreadsReadEveryFrameOnceAndInOrder) {
         done = true;
     });
     reader.join();
-    // A wake-up that comes before the grabbing thread's next wait is not kept: wake it until
-    // it has seen that it is done.
-    while (!grabber_finished.load()) {
-        card->WakeGrabber();
-        std::this_thread::yield();
-    }
+    // One wake-up ends the grabbing thread's wait, also when it comes before that wait.
+    card->WakeGrabber();
     grabber.join();
+    EXPECT_TRUE(grabber_finished.load());
     card->StopGrab();
 
     ASSERT_EQ(counters.size(), static_cast<size_t>(kFrames));

@@ -52,6 +52,55 @@ TEST(LargeSensorTest, ImageSizeIsCountedWithoutOverflow) {
     }
 }
 
+// Sensors of absurd sizes, up to beyond 32 bits a side: sizes and offsets are never negative,
+// the region is bounded without overflow, the host's image size is the largest 32-bit one and
+// no buffer is made for it.
+TEST(AbsurdSensorTest, SizesStayInRangeAndBuffersAreRefused) {
+    const sim::ScopedWorld world;
+    for (const int64_t side : {int64_t{2147483644}, int64_t{1} << 31, int64_t{1} << 40}) {
+        SCOPED_TRACE(side);
+        // Every "SIDE" of the world becomes the side.
+        std::string json = R"json({"cameras": [
+  {"model": "G1", "serialNumber": "S1", "macAddress": "00-0C-DF-0A-00-01",
+   "cameraIds": ["GigE::FD::00-0C-DF-0A-00-01"],
+   "features": [
+    {"name": "ImageFormatControl", "kind": "category", "features": [
+      {"name": "Width", "kind": "integer", "min": 4, "max": SIDE, "inc": 4, "value": 4},
+      {"name": "Height", "kind": "integer", "min": 2, "max": SIDE, "inc": 2, "value": 2},
+      {"name": "OffsetX", "kind": "integer", "min": 0, "max": SIDE},
+      {"name": "OffsetY", "kind": "integer", "min": 0, "max": SIDE},
+      {"name": "PixelFormat", "kind": "enumeration", "value": "RGB12Packed", "entries": [
+        {"name": "RGB12Packed", "value": 36700186}]}
+    ]}
+   ]}
+]})json";
+        const std::string extent = std::to_string(side);
+        for (size_t at = json.find("SIDE"); at != std::string::npos; at = json.find("SIDE", at)) {
+            json.replace(at, 4, extent);
+        }
+        ASSERT_EQ(sim::Control::LoadJson(json), J_OK);
+        CameraDirectory directory;
+        CJAICard card(platform::AnsiToUtf16(test::UniqueRegistryPath()), directory);
+        card.SetROI(INT32_MAX, INT32_MAX, 8, 2);
+        Region region{};
+        card.GetROI(&region.width, &region.height, &region.offset_x, &region.offset_y);
+        EXPECT_GT(region.width, 0);
+        EXPECT_GT(region.height, 0);
+        EXPECT_GE(region.offset_x, 0);
+        EXPECT_GE(region.offset_y, 0);
+        EXPECT_EQ(card.GetImageSize(), INT32_MAX);
+        const char* refused = nullptr;
+        try {
+            card.AllocateBuffers(1);
+        } catch (const char* text) {
+            refused = text;
+        }
+        ASSERT_NE(refused, nullptr);
+        EXPECT_STREQ(refused, "Not Enough memory");
+        EXPECT_EQ(card.GetBufferCount(), 0);
+    }
+}
+
 TEST_F(GeometryTest, ImageFormatSettingIsThePositionOfTheCachedFormat) {
     EXPECT_EQ(card_->GetImageFormatSetting(), PositionOf("Mono8"));
     ASSERT_EQ(sim::Control::SetString(kCamera, "PixelFormat", "BayerRG8"), J_OK);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "geometry_test_fixture.h"
 #include "platform/debug_output.h"
 
@@ -46,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         RegionCase{"SmallestRegion", {0, 1, 0, 0}, {4, 2, 0, 0}}),
     [](const ::testing::TestParamInfo<RegionCase>& test) { return std::string(test.param.what); });
 
-TEST_F(GeometryTest, FailedRegionWriteLogsAndSavesNothing) {
+TEST_F(GeometryTest, FailedRegionWriteLogsSavesNothingAndFollowsTheCamera) {
     card_->AllocateBuffers(2);
     MarkBuffers();
     ASSERT_EQ(sim::Control::Fail("J_Node_SetValueInt64", J_ERR_ACCESS_DENIED, 1, kCamera, "Height"),
@@ -55,13 +59,73 @@ TEST_F(GeometryTest, FailedRegionWriteLogsAndSavesNothing) {
     card_->SetROI(640, 480, 8, 0);
 
     EXPECT_TRUE(capture.Contains("=====================Error - SetROI==================="));
-    // Every write is attempted; the cache holds the bounded request.
-    EXPECT_EQ(sim::Control::GetInt(kCamera, "Width"), 640);
-    EXPECT_EQ(sim::Control::GetInt(kCamera, "OffsetX"), 8);
-    EXPECT_EQ(CachedRegion(), (Region{640, 480, 8, 0}));
+    // Every write is attempted; the cache holds what the camera took, and so do the buffers.
+    EXPECT_EQ(CameraRegion(), (Region{640, kSensorHeight, 8, 0}));
+    EXPECT_EQ(CachedRegion(), CameraRegion());
+    EXPECT_EQ(card_->GetImageSize(), 640 * kSensorHeight);
     EXPECT_FALSE(Saved("Image Size X"));
     EXPECT_FALSE(Saved("Image Offset X"));
+    EXPECT_TRUE(BuffersRemade());
+    EXPECT_EQ(card_->GetBufferCount(), 2);
+}
+
+// Writes that the camera refuses as a whole change nothing: not the cache, not the buffers.
+TEST_F(GeometryTest, RegionTheCameraRefusesKeepsTheCacheAndTheBuffers) {
+    card_->AllocateBuffers(2);
+    MarkBuffers();
+    ASSERT_EQ(sim::Control::FailAlways("J_Node_SetValueInt64", J_ERR_ACCESS_DENIED, kCamera), J_OK);
+    card_->SetROI(640, 480, 8, 0);
+    EXPECT_EQ(CachedRegion(), (Region{kSensorWidth, kSensorHeight, 0, 0}));
     EXPECT_TRUE(BuffersKept());
+}
+
+// A camera whose sizes and offsets have coarser steps than the card rounds to (the built-in
+// model's offsets and widths step by 8): the host lays out its images as the camera sends them.
+TEST(RegionOnCoarseStepsTest, GeometryIsWhatTheCameraHas) {
+    const sim::ScopedWorld world;
+    CameraDirectory directory;
+    CJAICard card(platform::AnsiToUtf16(test::UniqueRegistryPath()), directory);
+    card.AllocateBuffers(1);
+    const platform::DebugCapture capture;
+    card.SetROI(1020, 766, 4, 2);
+
+    EXPECT_TRUE(capture.Contains("=====================Error - SetROI==================="));
+    const std::string camera = sim::kDefaultCameraA;
+    Region cached{};
+    card.GetROI(&cached.width, &cached.height, &cached.offset_x, &cached.offset_y);
+    const Region actual{static_cast<int32_t>(sim::Control::GetInt(camera, "Width")),
+                        static_cast<int32_t>(sim::Control::GetInt(camera, "Height")),
+                        static_cast<int32_t>(sim::Control::GetInt(camera, "OffsetX")),
+                        static_cast<int32_t>(sim::Control::GetInt(camera, "OffsetY"))};
+    EXPECT_EQ(cached, actual);
+    EXPECT_EQ(actual.height, 766);
+    EXPECT_EQ(actual.offset_y, 2);
+    EXPECT_EQ(card.GetImageSize(), actual.width * actual.height * card.GetBitsPerPixel() / 8);
+    card.ForEachRecord(CTripleList::ListId::kFree, [&](CJAIImage& record) {
+        EXPECT_EQ(record.data()[0], 0) << "the buffer was made anew";
+    });
+}
+
+// While the camera sends it keeps its region: the card's region and buffers stay, the images
+// go on, and the region can be changed once the grab has stopped.
+TEST_F(GeometryTest, RegionWhileGrabbingStaysUntilTheGrabStops) {
+    card_->AllocateBuffers(2);
+    card_->StartGrab();
+    card_->QueueNextBuffer();
+    bool waited = false;
+    const ImageHeader* held = card_->GetNextImage(waited);
+    ASSERT_NE(held, nullptr);
+    card_->SetROI(640, 480, 8, 4);
+    EXPECT_EQ(CachedRegion(), (Region{kSensorWidth, kSensorHeight, 0, 0}));
+    // The held image is still there (the address sanitizer sees a read of a freed one).
+    std::vector<uint8_t> image(held->data, held->data + 64);
+    EXPECT_EQ(card_->GetBufferCount(), 2);
+    card_->ReleaseCurrentImage();
+    card_->StopGrab();
+
+    card_->SetROI(640, 480, 8, 4);
+    EXPECT_EQ(CachedRegion(), (Region{640, 480, 8, 4}));
+    EXPECT_EQ(CameraRegion(), CachedRegion());
 }
 
 TEST_F(GeometryTest, RegionWithoutWidthNodeIsLeftAlone) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "grabber_test_fixture.h"
 #include "host_support/grabber_module.h"
@@ -106,11 +112,54 @@ TEST_F(GenericGrabberTest, TheDescriptionIsConvertedFromTheAnsiCodePage) {
 }
 #endif
 
-TEST_F(GenericGrabberTest, OtherExceptionsPassThroughUnchanged) {
+// No exception leaves a host method: the host could not catch it, and the Windows module would
+// end the host's process with it.
+TEST_F(GenericGrabberTest, OtherExceptionsEndAtTheHostMethod) {
+    const std::pair<std::exception_ptr, HRESULT> cases[] = {
+        {std::make_exception_ptr(std::bad_alloc()), E_OUTOFMEMORY},
+        {std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::io_error))),
+         E_UNEXPECTED},
+        {std::make_exception_ptr(std::runtime_error("not a message text")), E_UNEXPECTED},
+        {std::make_exception_ptr(42), E_UNEXPECTED}};
     ScriptedCard& card = LoadScripted();
-    card.allocate_other = true;
-    EXPECT_THROW(grabber_->AllocateBuffers(1), std::runtime_error);
-    EXPECT_FALSE(TakeErrorInfo());
+    for (const auto& [exception, expected] : cases) {
+        card.allocate_exception = exception;
+        HRESULT result = S_OK;
+        EXPECT_NO_THROW(result = grabber_->AllocateBuffers(1));
+        EXPECT_EQ(result, expected);
+        EXPECT_FALSE(TakeErrorInfo());
+    }
+}
+
+// Null out-pointers are refused as COM methods refuse them, before and after Load.
+TEST_F(GenericGrabberTest, NullOutPointersGiveEPointer) {
+    const auto every_getter = [this] {
+        LONG value = 0;
+        std::vector<std::pair<const char*, HRESULT>> results{
+            {"GetBufferCount", grabber_->GetBufferCount(nullptr)},
+            {"GetNextImage", grabber_->GetNextImage(nullptr)},
+            {"GetImageSize", grabber_->GetImageSize(nullptr)},
+            {"GetBitsPerPixel", grabber_->GetBitsPerPixel(nullptr)},
+            {"GetBitDepth", grabber_->GetBitDepth(nullptr)},
+            {"GetImageFormat", grabber_->GetImageFormat(nullptr)},
+            {"GetCurrentUsage", grabber_->GetCurrentUsage(nullptr)},
+            {"GetMaximumUsage", grabber_->GetMaximumUsage(nullptr)},
+            {"GetBufferTotal", grabber_->GetBufferTotal(nullptr)}};
+        for (int missing = 0; missing < 4; ++missing) {
+            LONG* out[4] = {&value, &value, &value, &value};
+            out[missing] = nullptr;
+            results.emplace_back("GetROI", grabber_->GetROI(out[0], out[1], out[2], out[3]));
+        }
+        return results;
+    };
+    for (const bool loaded : {false, true}) {
+        if (loaded) {
+            ASSERT_EQ(Load(), S_OK);
+        }
+        for (const auto& [method, result] : every_getter()) {
+            EXPECT_EQ(result, E_POINTER) << method << (loaded ? " after Load" : " before Load");
+        }
+    }
 }
 
 TEST_F(GenericGrabberTest, BufferCountIsTheLowerSixteenBitsAndWrittenOnlyOnSuccess) {
@@ -154,13 +203,17 @@ TEST_F(GenericGrabberTest, WakeReaderEndsAWaitingGetNextImageWithANullImage) {
         if (const auto error = TakeErrorInfo()) description = error->description;
     });
     ASSERT_TRUE(reader);
-    // A wake that comes before the reader waits is lost to its reset: wake until it ends.
-    do {
-        ASSERT_EQ(grabber_->WakeReader(), S_OK);
-    } while (!reader->Join(10));
-    EXPECT_EQ(result, S_FALSE);
+    // One wake-up ends the call, whether it comes while the reader waits (an overrun) or
+    // before it does (no wait).
+    ASSERT_EQ(grabber_->WakeReader(), S_OK);
+    ASSERT_TRUE(reader->Join(platform::kInfinite));
     EXPECT_EQ(image, nullptr);
-    EXPECT_EQ(description, u"overrun");
+    if (result == S_FALSE) {
+        EXPECT_EQ(description, u"overrun");
+    } else {
+        EXPECT_EQ(result, S_OK);
+        EXPECT_EQ(description, u"");
+    }
 }
 
 TEST_F(GenericGrabberTest, AWaitThatEndsEarlyWithoutWakeReaderWaitsAgain) {

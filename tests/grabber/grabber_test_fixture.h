@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "camera/jai_card.h"
@@ -26,7 +26,7 @@ public:
 
     void AllocateBuffers(int32_t count) override {
         if (allocate_text) throw allocate_text;
-        if (allocate_other) throw std::runtime_error("not a message text");
+        if (allocate_exception) std::rethrow_exception(allocate_exception);
         CJAICard::AllocateBuffers(count);
     }
     int32_t GetBufferCount() override {
@@ -51,7 +51,7 @@ public:
     }
 
     const char* allocate_text = nullptr;
-    bool allocate_other = false;
+    std::exception_ptr allocate_exception;
     const char* count_text = nullptr;
     std::optional<int32_t> buffer_count;
     std::optional<bool> queue_waited;

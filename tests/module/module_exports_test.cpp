@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "module_test_fixture.h"
 
@@ -29,6 +32,30 @@ TEST_F(ModuleExportsTest, OneClassFactoryPerProcess) {
                                       reinterpret_cast<void**>(second.Receive())),
               S_OK);
     EXPECT_EQ(static_cast<IUnknown*>(first.Get()), second.Get());
+}
+
+// Hosts ask for the class object from several threads at once: all get the one factory, and
+// every reference they took is given back.
+TEST_F(ModuleExportsTest, ThreadsAskingAtOnceShareOneClassFactory) {
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<void*> found(kThreads, nullptr);
+    std::vector<HRESULT> results(kThreads, E_FAIL);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            results[i] = module_->GetClassObject(CLSID_TavrinJAI, IID_IClassFactory, &found[i]);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int i = 0; i < kThreads; ++i) {
+        ASSERT_EQ(results[i], S_OK);
+        EXPECT_EQ(found[i], found[0]);
+    }
+    EXPECT_EQ(module_->CanUnloadNow(), S_FALSE);
+    for (void* factory : found) static_cast<IClassFactory*>(factory)->Release();
+    EXPECT_EQ(module_->CanUnloadNow(), S_OK);
 }
 
 TEST_F(ModuleExportsTest, CanUnloadNowFollowsTheLiveGrabbers) {

@@ -23,6 +23,21 @@ TEST(DynamicLibraryTest, LoadsALibraryAndFindsItsFunction) {
     EXPECT_EQ(library->FindSymbol("tvn_no_such_function"), nullptr);
 }
 
+TEST(DynamicLibraryTest, TellsTheFullPathOfTheModuleThatHoldsAnAddress) {
+    const auto library = DynamicLibrary::Load(LibraryPath(TVN_TEST_LIBRARY_NAME));
+    ASSERT_NE(library, nullptr);
+    const std::u16string in_library =
+        LoadedModulePath(library->FindSymbol("tvn_test_library_answer"));
+    ASSERT_FALSE(in_library.empty());
+    EXPECT_TRUE(std::filesystem::path(in_library).is_absolute());
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(in_library),
+                                            LibraryPath(TVN_TEST_LIBRARY_NAME)));
+    const std::u16string in_executable =
+        LoadedModulePath(reinterpret_cast<const void*>(&LibraryPath));
+    EXPECT_TRUE(
+        std::filesystem::equivalent(std::filesystem::path(in_executable), CurrentExecutablePath()));
+}
+
 TEST(DynamicLibraryTest, MissingLibraryIsNotLoaded) {
     EXPECT_EQ(DynamicLibrary::Load(LibraryPath("tvn-no-such-library.dll")), nullptr);
 }

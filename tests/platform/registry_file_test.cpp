@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -120,6 +125,120 @@ TEST_F(RegistryFileTest, MissingOrEmptyFileIsAnEmptyStore) {
     const DebugCapture capture;
     EXPECT_EQ(Open("Software"), nullptr);
     EXPECT_TRUE(capture.Lines().empty());
+}
+
+// A store reached through a symbolic link stays a link: the file it leads to is written,
+// also when it does not exist yet, and other processes reading the target see the values.
+TEST_F(RegistryFileTest, SymbolicLinkIsFollowedAndItsTargetWritten) {
+    const std::string folder = test::ScratchPath("linked");
+    std::filesystem::create_directories(folder + "/real");
+    for (const std::string& target : {folder + "/real/absolute.reg", std::string("real/rel.reg")}) {
+        const std::string link = folder + "/link-" + std::to_string(target.size()) + ".reg";
+        std::filesystem::create_symlink(target, link);
+        SetEnvironment("TVN_REGISTRY", link);
+        auto key = RegistryKey::CreateOrOpen(RegistryRoot::kCurrentUser, "Software\\Tavrin",
+                                             RegistryAccess::kReadWrite);
+        ASSERT_NE(key, nullptr) << target;
+        ASSERT_TRUE(key->WriteDword("LastCamera", 7));
+        ASSERT_TRUE(key->WriteString("Model", "CM-080GE"));  // the target exists now
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << target;
+        const std::string resolved =
+            target.front() == '/' ? target : (std::filesystem::path(folder) / target).string();
+        EXPECT_NE(test::ReadFile(resolved).find("\"LastCamera\"=dword:00000007"), std::string::npos)
+            << target;
+        SetEnvironment("TVN_REGISTRY", resolved);
+        EXPECT_EQ(Open("Software\\Tavrin")->ReadString("Model"), "CM-080GE") << target;
+    }
+}
+
+// A store path that is no regular file (a FIFO, a folder, a device, a link to one) is left as
+// it is: one debug line, reads find nothing, writes fail, and nothing waits for a FIFO's writer.
+TEST_F(RegistryFileTest, PathThatIsNoRegularFileIsRefusedAndLeftAlone) {
+    const std::string folder = test::ScratchPath("special");
+    std::filesystem::create_directories(folder + "/a-folder");
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", folder + "/to-null");
+    std::filesystem::create_symlink(folder + "/fifo", folder + "/to-fifo");
+    std::filesystem::create_symlink("loop", folder + "/loop");
+    for (const std::string name : {"fifo", "a-folder", "to-null", "to-fifo", "loop"}) {
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        const auto type = std::filesystem::symlink_status(path).type();
+        SetEnvironment("TVN_REGISTRY", path);
+        const DebugCapture capture;
+        EXPECT_EQ(Open("Software"), nullptr) << name;
+        EXPECT_EQ(RegistryKey::CreateOrOpen(RegistryRoot::kCurrentUser, "Software\\Tavrin",
+                                            RegistryAccess::kReadWrite),
+                  nullptr)
+            << name;
+        const auto lines = capture.Lines();
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_EQ(lines.front().find("Registry file " + path + " "), 0u) << lines.front();
+        EXPECT_TRUE(lines.front().ends_with(": no registry store is used")) << lines.front();
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), type) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// A store bigger than the bound is not read (a runaway file must not fill the memory).
+TEST_F(RegistryFileTest, FileBeyondTheBoundIsRefused) {
+    WriteStoreFile("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrin]\n\"A\"=dword:00000001\n");
+    std::filesystem::resize_file(
+        path_, std::uintmax_t{16} * 1024 * 1024 + 1);  // zero bytes after the text
+    const DebugCapture capture;
+    EXPECT_EQ(Open("Software\\Tavrin"), nullptr);
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>{"Registry file " + path_ +
+                                                        " is larger than 16777216 bytes: no "
+                                                        "registry store is used"});
+    std::filesystem::resize_file(path_, std::uintmax_t{16} * 1024 * 1024);
+    EXPECT_NE(Open("Software\\Tavrin"), nullptr) << "the bound itself is allowed";
+}
+
+// Names with line breaks (legal in the Windows registry) read back as they were written, and
+// the entries around them are not lost.
+TEST_F(RegistryFileTest, NamesWithLineBreaksReadBackUnchanged) {
+    auto tavrin = RegistryKey::CreateOrOpen(RegistryRoot::kCurrentUser, "Software\\Tavrin",
+                                            RegistryAccess::kReadWrite);
+    ASSERT_NE(tavrin, nullptr);
+    ASSERT_TRUE(tavrin->WriteString("LastCamera", "CM-080GE U305120"));
+    const std::string names[] = {"line\nbreak", "carriage\rreturn", "\r\n",
+                                 "tail\n",      "quote\"]",         "back\\n"};
+    for (const std::string& name : names) {
+        const std::string path = "Software\\Tavrin\\" + name;
+        auto key =
+            RegistryKey::CreateOrOpen(RegistryRoot::kCurrentUser, path, RegistryAccess::kReadWrite);
+        ASSERT_NE(key, nullptr);
+        ASSERT_TRUE(key->WriteString(name, name));
+    }
+    const DebugCapture capture;
+    WriteStoreFile(test::ReadFile(path_));  // read again from the file, not from this process
+    for (const std::string& name : names) {
+        auto key = Open("Software\\Tavrin\\" + name);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->ReadString(name), name);
+    }
+    EXPECT_EQ(Open("Software\\Tavrin")->ReadString("LastCamera"), "CM-080GE U305120");
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Lines().front();
+}
+
+// Another process's rewrite that keeps the file's size, time stamp and inode is still seen.
+TEST_F(RegistryFileTest, RewriteOfTheSameSizeAndTimeIsSeen) {
+    const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"N\"=dword:0000000";
+    WriteStoreFile(text + "1\n");
+    struct stat before {};
+    ASSERT_EQ(stat(path_.c_str(), &before), 0);
+    EXPECT_EQ(Open("Software")->ReadDword("N"), 1u);
+    {
+        std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(text.size()));
+        file << '2';
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(stat(path_.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(Open("Software")->ReadDword("N"), 2u);
 }
 
 }  // namespace

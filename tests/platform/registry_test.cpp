@@ -65,6 +65,25 @@ TEST_F(RegistryTest, ValuesRoundTrip) {
     EXPECT_EQ(reopened->ReadDword("Number"), 7u);
 }
 
+// Texts beyond any one code page (a path with Cyrillic and CJK letters) are kept as they are
+// when written and read as UTF-16; a value of another type reads as missing.
+TEST_F(RegistryTest, WideTextsRoundTripWithoutLoss) {
+    ASSERT_NE(key_, nullptr);
+    const std::u16string text = u"C:\\Zendrilux \u041F\u0443\u0442\u044C \u6620\u50CF\\TvnJAI.dll";
+    ASSERT_TRUE(key_->WriteWideString("Path", text));
+    ASSERT_TRUE(key_->WriteWideString("Empty", u""));
+    ASSERT_TRUE(key_->WriteDword("Number", 1));
+    const auto reopened =
+        RegistryKey::OpenExisting(RegistryRoot::kCurrentUser, path_, RegistryAccess::kRead);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->ReadWideString("Path"), text);
+    EXPECT_EQ(reopened->ReadWideString("Empty"), u"");
+    EXPECT_EQ(reopened->ReadWideString("Number"), std::nullopt);
+    EXPECT_EQ(reopened->ReadWideString("Missing"), std::nullopt);
+    ASSERT_TRUE(key_->WriteString("Narrow", "plain"));
+    EXPECT_EQ(reopened->ReadWideString("Narrow"), u"plain");
+}
+
 TEST_F(RegistryTest, NamesCompareWithoutCaseAndEmptyComponentsAreIgnored) {
     ASSERT_NE(key_, nullptr);
     auto nested = OpenForWriting(path_ + "\\Camera\\\\Settings\\");

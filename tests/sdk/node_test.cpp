@@ -336,6 +336,20 @@ TEST_F(SdkNode, SizeMaximaFollowTheBinning) {
     EXPECT_EQ(Max("Width"), 1024);
 }
 
+// A sending camera keeps its image layout, as GigE Vision cameras do; other writes go on.
+TEST_F(SdkNode, ImageLayoutIsRefusedWhileTheCameraSends) {
+    ASSERT_EQ(camera_.Execute("AcquisitionStart"), J_OK);
+    for (const char* name : {"Width", "Height", "OffsetX", "OffsetY"}) {
+        EXPECT_EQ(camera_.SetInt(name, 64), J_ERR_ACCESS_DENIED) << name;
+    }
+    EXPECT_EQ(J_Node_SetValueString(camera_.Node("PixelFormat"), 0, "Mono8"), J_ERR_ACCESS_DENIED);
+    EXPECT_EQ(camera_.SetInt("BinningVertical", 1), J_OK);
+    EXPECT_EQ(Control::SetInt(kDefaultCameraA, "Width", 512), J_OK) << "the camera itself may";
+    ASSERT_EQ(camera_.Execute("AcquisitionStop"), J_OK);
+    EXPECT_EQ(camera_.SetInt("Width", 64), J_OK);
+    EXPECT_EQ(camera_.Int("Width"), 64);
+}
+
 TEST_F(SdkNode, NamesFollowTheTextRule) {
     const J_NodeHandle node = camera_.Node("Width");
     uint32_t size = 0;

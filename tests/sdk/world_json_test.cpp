@@ -1,9 +1,17 @@
 // Camera worlds described in the JSON camera format, from TVN_SIM_CAMERAS or the control
 // interface.
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/debug_output.h"
 #include "platform/process.h"
@@ -125,6 +133,9 @@ TEST(SdkWorldJson, FaultyDescriptionsNameThePlaceAndTheFaultAndOfferNoCamera) {
              "features": [{"name": "E", "kind": "enumeration", "value": "C",
                            "entries": [{"name": "A", "value": 1}]}]}]})",
          "at /cameras/0/features/0/value:", "names no entry"},
+        {R"({"cameras": [{"model": "M", "serialNumber": "1", "macAddress": "m", "cameraIds": ["a"],
+             "sensor": {"width": 1099511627776, "height": 2}, "features": []}]})",
+         "at /cameras/0/sensor/width:", "must be from 0 to 2147483647"},
     };
     int position = 0;
     for (const auto& c : cases) {
@@ -138,6 +149,35 @@ TEST(SdkWorldJson, FaultyDescriptionsNameThePlaceAndTheFaultAndOfferNoCamera) {
         EXPECT_NE(lines[0].find(c.fault), std::string::npos) << lines[0];
         Factory factory;
         EXPECT_EQ(CameraCount(factory), 0u) << c.fault;
+    }
+}
+
+// A camera file that is no JSON text (a folder, a binary file, one beyond the bound, a FIFO)
+// is refused with one debug line that says why, and nothing waits for a FIFO's writer.
+TEST(SdkWorldJson, CameraFilesThatAreNoTextAreRefusedWithoutWaiting) {
+    ScopedWorld world;
+    const std::string folder = tvn::test::ScratchDirectory() + "/a-folder";
+    std::filesystem::create_directories(folder);
+    const std::string binary = WriteFile("binary.json", std::string("{\"cameras\"\0\x01\x02", 13));
+    const std::string large = WriteFile("large.json", R"({"cameras": []})");
+    std::filesystem::resize_file(large, std::uintmax_t{4} * 1024 * 1024 + 1);
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {folder, "': is not a regular file - no camera is offered"},
+        {binary, "': holds a zero byte at byte 10: not a JSON text - no camera is offered"},
+        {large, "': is larger than 4194304 bytes - no camera is offered"}};
+#if !defined(_WIN32)
+    const std::string fifo = tvn::test::ScratchDirectory() + "/fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    cases.emplace_back(fifo, "': is not a regular file - no camera is offered");
+#endif
+    for (const auto& [path, reason] : cases) {
+        platform::DebugCapture capture;
+        EXPECT_EQ(Control::LoadFile(path), J_ERR_INVALID_PARAMETER) << path;
+        EXPECT_EQ(capture.Lines(),
+                  std::vector<std::string>{
+                      std::string("TvnSim: camera file '").append(path).append(reason)});
+        Factory factory;
+        EXPECT_EQ(CameraCount(factory), 0u) << path;
     }
 }
 
@@ -179,6 +219,51 @@ TEST(SdkWorldJson, AnOpenCameraKeepsWorkingWhenTheWorldIsReplaced) {
     int64_t value = 0;
     EXPECT_EQ(J_Node_GetValueInt64(width, 0, &value), J_OK);
     EXPECT_EQ(value, 1024);
+}
+
+// Some cameras' booleans refuse the enumeration entry calls; a camera of the world says so.
+TEST(SdkWorldJson, BooleansRefuseTheEntryCallsOnACameraWithoutBooleanEntries) {
+    ScopedWorld world;
+    const auto camera_json = [](const char* option) {
+        return std::string(R"({"cameras": [{"model": "M", "serialNumber": "S",
+          "macAddress": "00-11-22-33-44-55", "cameraIds": ["GigE::M"])") +
+               option + R"(, "features": [{"name": "Flag", "kind": "boolean", "value": 1}]}]})";
+    };
+    for (const bool entries : {true, false}) {
+        SCOPED_TRACE(entries);
+        ASSERT_EQ(Control::LoadJson(camera_json(entries ? "" : R"(, "booleanEntries": false)")),
+                  J_OK);
+        Factory factory;
+        Camera camera(factory, "GigE::M");
+        const J_NodeHandle flag = camera.Node("Flag");
+        uint32_t count = 7;
+        J_NodeHandle entry = nullptr;
+        EXPECT_EQ(J_Node_GetNumOfEnumEntries(flag, &count), entries ? J_OK : J_ERR_WRONG_NODE_TYPE);
+        EXPECT_EQ(J_Node_GetEnumEntryByIndex(flag, 1, &entry),
+                  entries ? J_OK : J_ERR_WRONG_NODE_TYPE);
+        EXPECT_EQ(count, entries ? 2u : 7u);
+        EXPECT_EQ(camera.Int("Flag"), 1) << "the value works either way";
+        EXPECT_EQ(camera.SetInt("Flag", 0), J_OK);
+    }
+    platform::DebugCapture capture;
+    EXPECT_EQ(Control::LoadJson(camera_json(R"(, "booleanEntries": 0)")), J_ERR_INVALID_PARAMETER);
+    EXPECT_TRUE(capture.Contains(
+        "TvnSim: camera JSON text: at /cameras/0/booleanEntries: must be true or false - no "
+        "camera is offered"));
+}
+
+TEST(SdkWorldJson, AnIntegerMayRangeOverAllSixtyFourBits) {
+    ScopedWorld world;
+    ASSERT_EQ(Control::LoadJson(R"({"cameras": [{"model": "M", "serialNumber": "S",
+      "macAddress": "00-11-22-33-44-55", "cameraIds": ["GigE::M"], "features": [
+        {"name": "Wide", "kind": "integer", "min": -9223372036854775808,
+         "max": 9223372036854775807, "value": 9223372036854775807}]}]})"),
+              J_OK);
+    Factory factory;
+    Camera camera(factory, "GigE::M");
+    EXPECT_EQ(camera.Int("Wide"), INT64_MAX);
+    EXPECT_EQ(camera.SetInt("Wide", INT64_MIN), J_OK);
+    EXPECT_EQ(camera.Int("Wide"), INT64_MIN);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "support/test_environment.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <random>
 
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -17,23 +20,40 @@ std::map<std::string, ChildMain>& Children() {
     return children;
 }
 
+std::atomic<bool> g_registry_used{false};
+
+// The keys of this process below HKEY_CURRENT_USER. The Windows registry outlives the process.
+std::string RegistryArea() {
+    static const std::string area = "Software\\TavrinTest\\" + UniqueProcessTag();
+    return area;
+}
+
 }  // namespace
 
-std::string UniqueRegistryPath() {
-    // The Windows registry outlives the process and process ids come back, so the keys that an
-    // earlier process with this id left behind are removed before the first one is handed out.
-    static const std::string area = [] {
-        const std::string path =
-            "Software\\TavrinTest\\" + std::to_string(platform::CurrentProcessId());
-        platform::DeleteRegistryKeyTree(platform::RegistryRoot::kCurrentUser, path);
-        return path + "\\";
+std::string UniqueProcessTag() {
+    static const std::string tag = [] {
+        std::random_device random;
+        const uint64_t bits = (static_cast<uint64_t>(random()) << 32) ^ random();
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits));
+        return std::to_string(platform::CurrentProcessId()) + "-" + hex;
     }();
-    return area + std::to_string(g_counter++) + "\\";
+    return tag;
+}
+
+std::string UniqueRegistryPath() {
+    g_registry_used = true;
+    return RegistryArea() + "\\" + std::to_string(g_counter++) + "\\";
+}
+
+void RemoveRegistryArea() {
+    if (g_registry_used) {
+        platform::DeleteRegistryKeyTree(platform::RegistryRoot::kCurrentUser, RegistryArea());
+    }
 }
 
 std::string UniqueObjectName(const std::string& stem) {
-    return stem + "-" + std::to_string(platform::CurrentProcessId()) + "-" +
-           std::to_string(g_counter++);
+    return stem + "-" + UniqueProcessTag() + "-" + std::to_string(g_counter++);
 }
 
 std::string ScratchDirectory() {
@@ -41,8 +61,7 @@ std::string ScratchDirectory() {
         const auto base = platform::GetEnvironment("TVN_TEST_SCRATCH");
         std::filesystem::path path =
             base ? std::filesystem::path(*base)
-                 : std::filesystem::temp_directory_path() /
-                       ("tvn-test-" + std::to_string(platform::CurrentProcessId()));
+                 : std::filesystem::temp_directory_path() / ("tvn-test-" + UniqueProcessTag());
         std::filesystem::create_directories(path);
         return path.string();
     }();

@@ -17,6 +17,11 @@ std::string UniqueRegistryPath();
 std::string UniqueObjectName(const std::string& stem);
 // A folder for this test process's files; created on first use.
 std::string ScratchDirectory();
+// Tells this process apart from every other test process, also of earlier runs: its process id
+// (which Wine hands out again in every run) with a random part.
+std::string UniqueProcessTag();
+// Removes the registry keys UniqueRegistryPath handed out in this process.
+void RemoveRegistryArea();
 
 // Child processes: the same test executable, started with --tvn-child=<role>, runs the function
 // registered for that role instead of the tests and exits with its result.

@@ -2,6 +2,10 @@
 // time stamps and the summary agree with each other and with the camera's frame counters.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -337,10 +341,35 @@ TEST(TvnhostGrab, NoImageInTimeEndsTheGrabCleanly) {
     ASSERT_EQ(own.size(), 1u) << run.err;
     EXPECT_EQ(own.front(), "tvnhost: no image arrived for 0.3 s");
     EXPECT_EQ(SummaryValue(run.out, "stopped"), "by an error");
+    // The buffers that the stop flushes unfilled do not count as filled images: at one frame a
+    // second, the camera's first image is the most that can come before the stop.
+    const std::string buffers = SummaryValue(run.out, "buffers");
+    EXPECT_TRUE(buffers == "8, at most 0 filled at once" ||
+                buffers == "8, at most 1 filled at once")
+        << buffers;
     EXPECT_NE(run.err.find("[module] JAI GigE- Terminate Stream thread....Done"),
               std::string::npos);
     EXPECT_NE(run.err.find("[module] JAI GigE- Close Camera"), std::string::npos);
 }
+
+#if !defined(_WIN32)
+// A registry store that is a FIFO neither blocks the grabber's Load nor stops the grab: the
+// grabber works on without a store.
+TEST(TvnhostGrab, StoreThatIsAFifoIsDoneWithout) {
+    const auto folder = NewFolder("fifo-store");
+    const auto fifo = folder / "registry.reg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto run = RunTvnhost({"--debug", "grab", "-n", "2", "--progress", "none"},
+                                {{"TVN_REGISTRY", fifo.string()}});
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(SummaryValue(run.out, "frames"), "2");
+    EXPECT_NE(run.err.find("[module] Registry file " + fifo.string() +
+                           " is not a regular file: no registry store is used"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+}
+#endif
 
 // A camera sends its first frame one period after it is started and none after it is
 // stopped, so an unhurried host with the default buffers loses no frame at either end.

@@ -14,6 +14,8 @@ namespace {
 
 std::atomic<int> g_runs{0};
 
+}  // namespace
+
 // tvnhost is built into the same folder as the tests.
 std::string TvnhostPath() {
     const std::filesystem::path folder =
@@ -24,8 +26,6 @@ std::string TvnhostPath() {
     return (folder / "tvnhost").string();
 #endif
 }
-
-}  // namespace
 
 std::filesystem::path NewFolder(const std::string& stem) {
     auto folder = std::filesystem::path(tvn::test::ScratchDirectory()) /
@@ -47,6 +47,11 @@ void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
 
 TvnhostRun RunTvnhost(const std::vector<std::string>& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment) {
+    return RunProgram(TvnhostPath(), arguments, environment);
+}
+
+TvnhostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::pair<std::string, std::string>>& environment) {
     const auto folder = NewFolder("run");
     tvn::platform::ChildProcess::Options options;
     options.arguments = arguments;
@@ -54,15 +59,15 @@ TvnhostRun RunTvnhost(const std::vector<std::string>& arguments,
     options.stdout_path = (folder / "stdout.txt").string();
     options.stderr_path = (folder / "stderr.txt").string();
     TvnhostRun run;
-    const auto child = tvn::platform::ChildProcess::Spawn(TvnhostPath(), options);
+    const auto child = tvn::platform::ChildProcess::Spawn(program, options);
     if (!child) {
-        ADD_FAILURE() << "cannot start " << TvnhostPath();
+        ADD_FAILURE() << "cannot start " << program;
         return run;
     }
     const auto code = child->Wait(120'000);
     if (!code) {
         child->Kill();
-        ADD_FAILURE() << "tvnhost did not end";
+        ADD_FAILURE() << program << " did not end";
     }
     run.exit_code = code.value_or(-1);
     run.out = ReadFile(options.stdout_path);

@@ -21,6 +21,11 @@ struct TvnhostRun {
 // registry store and object namespace). A run that does not end within two minutes fails.
 TvnhostRun RunTvnhost(const std::vector<std::string>& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment = {});
+// The same for another program, such as one that starts tvnhost itself.
+TvnhostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::pair<std::string, std::string>>& environment = {});
+// The tvnhost built beside the tests.
+std::string TvnhostPath();
 
 // Starts tvnhost and leaves it running; its output goes to files in a fresh folder.
 std::unique_ptr<tvn::platform::ChildProcess> StartTvnhost(

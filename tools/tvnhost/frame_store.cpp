@@ -34,8 +34,27 @@ FrameStore::FrameStore(std::filesystem::path folder) : folder_(std::move(folder)
         throw HostError(ExitCode::kOutput,
                         "the output path " + folder_.string() + " exists and is not a folder");
     }
-    csv_ = std::make_unique<OutputFile>(folder_ / "frames.csv");
-    csv_->Write("frame,file,seconds,milliseconds,microseconds,time_us,interval_us\n");
+    csv_path_ = folder_ / "frames.csv";
+    csv_ = std::make_unique<OutputFile>(csv_path_, OutputFile::Buffering::kUnbuffered);
+    WriteCsvRow("frame,file,seconds,milliseconds,microseconds,time_us,interval_us\n");
+}
+
+void FrameStore::WriteCsvRow(const std::string& row) {
+    if (!csv_) {
+        throw HostError(ExitCode::kOutput,
+                        "cannot write " + csv_path_.string() + ": an earlier row failed");
+    }
+    try {
+        csv_->Write(row);
+    } catch (const HostError&) {
+        // Nothing is buffered, so what reached the file is all there is: a cut row goes.
+        csv_.reset();
+        csv_complete_ = false;
+        std::error_code ignored;
+        std::filesystem::resize_file(csv_path_, csv_bytes_, ignored);
+        throw;
+    }
+    csv_bytes_ += row.size();
 }
 
 void FrameStore::Begin(const ImageFormat& format) {
@@ -69,13 +88,20 @@ void FrameStore::Write(uint64_t index, const ImageHeader& image) {
         TimeStampMicroseconds(image.seconds, image.milliseconds, image.microseconds);
     const std::string interval = last_time_stamp_ ? std::to_string(stamp - *last_time_stamp_) : "";
     last_time_stamp_ = stamp;
-    csv_->Write(std::to_string(index) + "," + file + "," + std::to_string(image.seconds) + "," +
+    WriteCsvRow(std::to_string(index) + "," + file + "," + std::to_string(image.seconds) + "," +
                 std::to_string(image.milliseconds) + "," + std::to_string(image.microseconds) +
                 "," + std::to_string(stamp) + "," + interval + "\n");
+    ++csv_rows_;
 }
 
 void FrameStore::Close() {
-    if (csv_) csv_->Close();
+    if (!csv_) return;
+    try {
+        csv_->Close();
+    } catch (const HostError&) {
+        csv_complete_ = false;
+        throw;
+    }
 }
 
 void FrameStore::WritePng([[maybe_unused]] const std::filesystem::path& path,

@@ -23,10 +23,15 @@ public:
     // The format of the images to come.
     void Begin(const ImageFormat& format);
 
-    // Writes image `index` and its row of frames.csv.
+    // Writes image `index`, then its row of frames.csv, which reaches the system at once. A row
+    // that cannot be written whole is cut off again, and frames.csv takes no more rows.
     void Write(uint64_t index, const ImageHeader& image);
     // Completes frames.csv.
     void Close();
+
+    // False once a row of frames.csv, or its completion, failed: the file lists only csv_rows().
+    bool csv_complete() const { return csv_complete_; }
+    uint64_t csv_rows() const { return csv_rows_; }
 
     const std::filesystem::path& folder() const { return folder_; }
     uint64_t png_files() const { return png_files_; }
@@ -37,11 +42,16 @@ public:
 private:
     void WritePng(const std::filesystem::path& path, const ImageHeader& image);
     void WriteRaw(const std::filesystem::path& path, const ImageHeader& image);
+    void WriteCsvRow(const std::string& row);
 
     std::filesystem::path folder_;
     ImageFormat format_;
     std::optional<PngLayout> png_layout_;
+    std::filesystem::path csv_path_;
     std::unique_ptr<OutputFile> csv_;
+    uintmax_t csv_bytes_ = 0;  // the whole rows written so far, with the header
+    uint64_t csv_rows_ = 0;
+    bool csv_complete_ = true;
     std::optional<int64_t> last_time_stamp_;
     uint64_t png_files_ = 0;
     uint64_t raw_files_ = 0;

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -32,15 +33,29 @@ ProgressDisplay::Mode ProgressMode(GrabOptions::Progress progress) {
                                       : ProgressDisplay::Mode::kLines;
 }
 
+std::string SignalName(int signal_number) {
+    switch (signal_number) {
+        case SIGTERM:
+            return "SIGTERM";
+#if defined(SIGHUP)
+        case SIGHUP:
+            return "SIGHUP";
+#endif
+        default:
+            break;
+    }
+    return "Ctrl-C";
+}
+
 std::string StopText(const GrabResult& result, const GrabOptions& options) {
     switch (result.stop) {
         case GrabResult::Stop::kFrames:
             return options.frames ? "after " + std::to_string(*options.frames) + " frames"
                                   : "after every queued buffer";
         case GrabResult::Stop::kDuration:
-            return "after " + Fixed(*options.seconds, 1) + " s";
+            return "after " + Shortest(*options.seconds) + " s";
         case GrabResult::Stop::kInterrupt:
-            return "by Ctrl-C";
+            return "by " + SignalName(InterruptSignal());
         case GrabResult::Stop::kFailure:
             break;
     }
@@ -95,7 +110,13 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
         if (store->raw_files() > 0 || store->png_files() == 0) {
             out << store->raw_files() << " raw files with JSON descriptions, ";
         }
-        out << "frames.csv, in " << store->folder().string() << '\n';
+        // A frames.csv that lost a row is not claimed as written.
+        if (store->csv_complete()) out << "frames.csv, ";
+        out << "in " << store->folder().string() << '\n';
+        if (!store->csv_complete()) {
+            out << "  incomplete:   frames.csv, which lists only the first " << store->csv_rows()
+                << " frames\n";
+        }
         if (store->raw_for_planes() > 0) {
             out << "  note:         " << store->raw_for_planes()
                 << " planar images kept raw: their colour planes overlap\n";

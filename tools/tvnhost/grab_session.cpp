@@ -1,7 +1,9 @@
 #include "grab_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -52,7 +54,18 @@ GrabSession::GrabSession(Grabber& grabber, int buffers, const GrabLimits& limits
       limits_(limits),
       store_(store),
       debug_(debug),
-      progress_(progress) {}
+      progress_(progress),
+      // Saturated: a time-out of years must not overflow the clock's count.
+      image_timeout_ns_(limits.image_timeout_seconds >= 9e9
+                            ? std::numeric_limits<int64_t>::max()
+                            : static_cast<int64_t>(limits.image_timeout_seconds * 1e9)) {}
+
+bool GrabSession::ImageTimedOut(int64_t now) {
+    if (now - ready_ns_ <= image_timeout_ns_) return false;
+    Fail(ExitCode::kFailure,
+         "no image arrived for " + Shortest(limits_.image_timeout_seconds) + " s");
+    return true;
+}
 
 void GrabSession::Fail(ExitCode code, const std::string& message) {
     {
@@ -88,14 +101,16 @@ void GrabSession::ReadImages() {
         ImageHeader* image = nullptr;
         DiscardErrorInfo();
         const HRESULT result = generic->GetNextImage(&image);
+        const int64_t now = SteadyNow();
         if (FAILED(result)) {
             Fail(ExitCode::kFailure, "reading an image failed: " + DescribeFailure(result));
             break;
         }
         if (result == S_FALSE) DiscardErrorInfo();  // "overrun": it had to wait
-        if (image == nullptr || abort_) continue;   // woken
+        // Only this thread judges the time-out, by when its wait ended, so that an image that
+        // comes in time never counts as late. One that comes late stays unread.
+        if (abort_ || ImageTimedOut(now) || image == nullptr) continue;  // woken
         if (result == S_FALSE) ++read_waits_;
-        const int64_t now = SteadyNow();
         if (read_ == 0) first_image_ns_ = now;
         last_image_ns_ = now;
 
@@ -115,6 +130,7 @@ void GrabSession::ReadImages() {
             ++dropped_;
         }
         const HRESULT released = generic->ReleaseCurrentImage();
+        ready_ns_ = SteadyNow();
         ++read_;
         if (FAILED(released)) {
             Fail(ExitCode::kFailure, "releasing an image failed: " + DescribeFailure(released));
@@ -166,10 +182,17 @@ void GrabSession::StartThreads() {
     }
 }
 
+uint32_t GrabSession::TickMs(int64_t now) const {
+    // Woken at the reading thread's deadline, so that a short time-out ends the grab on time.
+    const int64_t waited = std::max<int64_t>(now - ready_ns_, 0);
+    const int64_t to_deadline_ms = (image_timeout_ns_ - waited) / 1'000'000 + 1;
+    return static_cast<uint32_t>(std::clamp<int64_t>(to_deadline_ms, 1, kTickMs));
+}
+
 void GrabSession::Supervise(int64_t start) {
     ITavrinGenericGrabber* generic = grabber_.generic();
     int64_t stop_asked = 0;
-    while (!reading_ended_.Wait(kTickMs)) {
+    while (!reading_ended_.Wait(TickMs(SteadyNow()))) {
         const int64_t now = SteadyNow();
         const double elapsed = static_cast<double>(now - start) / 1e9;
         if (!stop_) {
@@ -185,18 +208,14 @@ void GrabSession::Supervise(int64_t start) {
         }
         if (InterruptCount() > 1) abort_ = true;
         if (stop_ && now - stop_asked > kDrainNs) abort_ = true;  // the rest stays unread
-        if (!abort_ &&
-            now - last_image_ns_ > static_cast<int64_t>(limits_.image_timeout_seconds * 1e9)) {
-            Fail(ExitCode::kFailure,
-                 "no image arrived for " + Fixed(limits_.image_timeout_seconds, 1) + " s");
-        }
         // A wake-up that comes before the other thread waits is lost, so it is repeated on every
         // tick until the thread has left.
         if (abort_) {
             generic->WakeGrabber();
             generic->WakeReader();
-        } else if (queueing_done_) {
-            generic->WakeReader();  // it may wait for an image that no queued buffer will bring
+        } else if (queueing_done_ || now - ready_ns_ > image_timeout_ns_) {
+            // It may wait for an image that no queued buffer will bring, or past its time-out.
+            generic->WakeReader();
         }
         progress_.Update(ProgressLine(elapsed));
         debug_.Relay(&progress_);
@@ -213,16 +232,18 @@ void GrabSession::Supervise(int64_t start) {
 void GrabSession::GiveBack(GrabResult& result) {
     ITavrinGenericGrabber* generic = grabber_.generic();
     DiscardErrorInfo();
+    // The most images waiting at once, before the stop adds the buffers it flushes.
+    LONG maximum = 0;
+    grabber_.usage()->GetMaximumUsage(&maximum);
+    result.maximum_usage = maximum;
     const HRESULT stopped = generic->StopGrab();
     if (FAILED(stopped)) {
         Fail(ExitCode::kFailure, "stopping acquisition failed: " + DescribeFailure(stopped));
     }
     // Left in the filled list: images not read and buffers the camera did not fill.
-    LONG left = 0, maximum = 0;
+    LONG left = 0;
     grabber_.usage()->GetCurrentUsage(&left);
-    grabber_.usage()->GetMaximumUsage(&maximum);
     result.left_at_stop = left;
-    result.maximum_usage = maximum;
     generic->ReleaseAllImages();
     DiscardErrorInfo();
     const HRESULT freed = generic->FreeBuffers();
@@ -253,6 +274,7 @@ GrabResult GrabSession::Run() {
 
     const int64_t start = SteadyNow();
     last_image_ns_ = start;
+    ready_ns_ = start;
     StartThreads();
     Supervise(start);
     const int64_t end = SteadyNow();

@@ -19,9 +19,11 @@
 namespace tvnhost {
 
 struct GrabLimits {
-    std::optional<uint64_t> frames;     // stop after this many images
-    std::optional<double> seconds;      // stop after this long
-    double image_timeout_seconds = 10;  // give up when no image arrives for this long
+    std::optional<uint64_t> frames;  // stop after this many images
+    std::optional<double> seconds;   // stop after this long
+    // Give up when the reading thread, ready for the next image (from the start of acquisition,
+    // then from the release of the image before), gets none for this long.
+    double image_timeout_seconds = 10;
 };
 
 struct GrabResult {
@@ -34,7 +36,7 @@ struct GrabResult {
     uint64_t read_waits = 0;             // GetNextImage waited for an image
     uint64_t dropped = 0;                // images read but not saved
     int32_t left_at_stop = 0;            // images or unfilled buffers in the filled list at stop
-    int32_t maximum_usage = 0;           // the most filled images waiting at once
+    int32_t maximum_usage = 0;           // the most filled images waiting at once, before the stop
     std::optional<int64_t> lost_frames;  // as the camera reported them
     double wall_seconds = 0;
     std::optional<ExitCode> failure_code;
@@ -61,9 +63,12 @@ private:
     // Watches the run on the caller's thread (stop conditions, time-out, progress) until both
     // threads have ended.
     void Supervise(int64_t start);
+    uint32_t TickMs(int64_t now) const;
     // Stops acquisition, gives the images and buffers back and completes the output.
     void GiveBack(GrabResult& result);
     void Fail(ExitCode code, const std::string& message);
+    // True, after failing the grab, when the reading thread has waited past the image time-out.
+    bool ImageTimedOut(int64_t now);
     std::string ProgressLine(double elapsed) const;
 
     Grabber& grabber_;
@@ -83,6 +88,8 @@ private:
     std::atomic<uint64_t> dropped_{0};
     std::atomic<int64_t> first_image_ns_{0};  // steady clock, when the first image arrived
     std::atomic<int64_t> last_image_ns_{0};   // and the latest
+    std::atomic<int64_t> ready_ns_{0};        // when the reading thread became ready for one
+    int64_t image_timeout_ns_ = 0;
 
     std::mutex failure_lock_;
     std::optional<ExitCode> failure_code_;

@@ -28,14 +28,25 @@ struct GrabberModule::Apartment {
 struct GrabberModule::Apartment {};
 #endif
 
+std::unique_ptr<tvn::platform::DynamicLibrary> LoadModuleFile(const std::filesystem::path& path) {
+    auto library = tvn::platform::DynamicLibrary::Load(path.string());
+    if (!library) {
+        throw HostError(ExitCode::kModule, std::filesystem::exists(path)
+                                               ? "cannot load the module " + path.string()
+                                               : "the module " + path.string() +
+                                                     " does not exist (--module gives "
+                                                     "another path)");
+    }
+    return library;
+}
+
 GrabberModule::GrabberModule(const std::filesystem::path& path,
                              const std::filesystem::path& fallback_path)
     : apartment_(std::make_unique<Apartment>()) {
 #if defined(_WIN32)
     if (path.empty()) {
-        CLSID found{};
         // A registered class is created through COM; its module is loaded by COM itself.
-        if (SUCCEEDED(CLSIDFromProgID(L"JAI.TavrinJAI.1", &found))) return;
+        if (SUCCEEDED(CLSIDFromProgID(L"JAI.TavrinJAI.1", &registered_class_))) return;
     }
 #endif
     LoadByPath(path.empty() ? fallback_path : path);
@@ -45,14 +56,7 @@ GrabberModule::~GrabberModule() = default;
 
 void GrabberModule::LoadByPath(const std::filesystem::path& path) {
     path_ = path;
-    library_ = tvn::platform::DynamicLibrary::Load(path.string());
-    if (!library_) {
-        throw HostError(ExitCode::kModule, std::filesystem::exists(path)
-                                               ? "cannot load the module " + path.string()
-                                               : "the module " + path.string() +
-                                                     " does not exist (--module gives "
-                                                     "another path)");
-    }
+    library_ = LoadModuleFile(path);
     get_class_object_ =
         reinterpret_cast<GetClassObjectFunction>(library_->FindSymbol("DllGetClassObject"));
     if (get_class_object_ == nullptr) {
@@ -76,7 +80,7 @@ tvn::com::ComPtr<ITavrinGenericGrabber> GrabberModule::CreateGrabber() {
         result = factory->CreateInstance(nullptr, IID_ITavrinGenericGrabber, &object);
     } else {
 #if defined(_WIN32)
-        result = CoCreateInstance(CLSID_TavrinJAI, nullptr, CLSCTX_INPROC_SERVER,
+        result = CoCreateInstance(registered_class_, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_ITavrinGenericGrabber, &object);
 #endif
     }

@@ -39,9 +39,13 @@ private:
     std::unique_ptr<tvn::platform::DynamicLibrary> library_;
     using GetClassObjectFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
     GetClassObjectFunction get_class_object_ = nullptr;
+    CLSID registered_class_{};  // Windows: the class the ProgID names, when registered
 };
 
 // The module's file name on this system.
 std::string ModuleFileName();
+// The module file loaded by path; throws HostError (kModule) when it is missing or cannot be
+// loaded.
+std::unique_ptr<tvn::platform::DynamicLibrary> LoadModuleFile(const std::filesystem::path& path);
 
 }  // namespace tvnhost

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "progress_display.h"
 
@@ -23,6 +24,12 @@ struct CamerasOptions {
 
 struct InfoOptions {
     bool all_features = false;  // also the features the camera marks invisible
+};
+
+// Changes by key, each "KEY=VALUE": settings take a choice value, adjustments a number.
+struct SetOptions {
+    std::vector<std::string> settings;
+    std::vector<std::string> adjustments;
 };
 
 struct RegionOfInterest {

@@ -7,9 +7,12 @@ namespace tvnhost {
 namespace {
 
 std::atomic<int> interrupts{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free count");
+std::atomic<int> first_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free atomics");
 
 extern "C" void OnInterrupt(int signal_number) {
+    int none = 0;
+    first_signal.compare_exchange_strong(none, signal_number);
     if (interrupts.fetch_add(1) + 1 >= 2) {
         std::signal(signal_number, SIG_DFL);
     } else {
@@ -21,10 +24,18 @@ extern "C" void OnInterrupt(int signal_number) {
 
 void InstallInterruptHandler() {
     std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+#if defined(SIGHUP)
+    std::signal(SIGHUP, OnInterrupt);
+#endif
 }
 
 int InterruptCount() {
     return interrupts.load();
+}
+
+int InterruptSignal() {
+    return first_signal.load();
 }
 
 }  // namespace tvnhost

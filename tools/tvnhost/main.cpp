@@ -2,10 +2,15 @@
 // creates the grabber and drives it only through the host interfaces and the module's exports.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "grabber_module.h"
@@ -20,22 +25,40 @@ int Code(ExitCode code) {
     return static_cast<int>(code);
 }
 
-// A number above zero, with a message that says so.
+// A finite number above zero, with a message that says so.
 const CLI::Validator kAboveZero(
     [](const std::string& text) {
         double value = 0;
-        return CLI::detail::lexical_cast(text, value) && value > 0
+        return CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0
                    ? std::string()
                    : "must be a number above 0, got " + text;
     },
     "above 0");
+
+// A count: decimal digits only, from `minimum` to `maximum`, with one message for every text
+// that is not one (a fraction, a sign, too many digits).
+CLI::Validator WholeNumber(uint64_t minimum, uint64_t maximum) {
+    const std::string range = std::to_string(minimum) + " to " + std::to_string(maximum);
+    return CLI::Validator(
+        [minimum, maximum, range](const std::string& text) {
+            uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [next, error] = std::from_chars(text.data(), end, value);
+            return error == std::errc() && next == end && !text.empty() && value >= minimum &&
+                           value <= maximum
+                       ? std::string()
+                       : "must be a whole number from " + range + ", got " + text;
+        },
+        range);
+}
 
 std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
     std::string message = error.what();
     // A word that names no subcommand is left over rather than reported by name.
     const auto left = app->remaining();
     if (app->get_subcommands().empty() && !left.empty() && !left.front().starts_with("-")) {
-        message = "unknown subcommand '" + left.front() + "' (cameras, info or grab)";
+        message = "unknown subcommand '" + left.front() +
+                  "' (cameras, info, set, grab, register or unregister)";
     }
     return "tvnhost: " + message +
            "\nRun 'tvnhost --help' or 'tvnhost SUBCOMMAND --help' for the options.\n";
@@ -76,6 +99,28 @@ int Run(int argc, char** argv) {
     info->add_flag("--all", info_options.all_features,
                    "also the features the camera marks invisible");
 
+    tvnhost::SetOptions set_options;
+    CLI::App* set = app.add_subcommand(
+        "set",
+        "Load the grabber, change settings and adjustments by the keys 'tvnhost info' shows, "
+        "and show what the grabber reads back and the image format that follows. The grabber "
+        "saves each change for the camera.");
+    // One value an occurrence, collected as it is parsed (a vector option would do the same,
+    // but its text splitting draws a false null-dereference warning from GCC at -O2).
+    const auto collect = [](std::vector<std::string>& into) {
+        return [&into](const std::string& value) { into.push_back(value); };
+    };
+    set->add_option_function<std::string>(
+           "-s,--setting", collect(set_options.settings),
+           "KEY=VALUE: choose the choice VALUE of the setting KEY (repeatable; settings are "
+           "changed first, in the order given)")
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    set->add_option_function<std::string>("-a,--adjustment", collect(set_options.adjustments),
+                                          "KEY=VALUE: set the adjustment KEY to VALUE (repeatable)")
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+
     tvnhost::GrabOptions grab_options;
     uint64_t frames = 0;
     double seconds = 0;
@@ -84,15 +129,16 @@ int Run(int argc, char** argv) {
     CLI::App* grab = app.add_subcommand(
         "grab",
         "Grab images as a host does: a grabbing thread queues buffers, a reading thread "
-        "takes the images; stop after N frames, a duration or Ctrl-C, and show a summary. "
-        "Without --frames or --duration it grabs until Ctrl-C.");
+        "takes the images; stop after N frames, a duration or Ctrl-C (or SIGTERM or SIGHUP), "
+        "and show a summary. Without --frames or --duration it grabs until Ctrl-C.");
     CLI::Option* frames_option =
-        grab->add_option("-n,--frames", frames, "stop after this many frames")->check(kAboveZero);
+        grab->add_option("-n,--frames", frames, "stop after this many frames")
+            ->check(WholeNumber(1, std::numeric_limits<uint64_t>::max()));
     CLI::Option* duration_option =
         grab->add_option("-d,--duration", seconds, "stop after this many seconds")
             ->check(kAboveZero);
     grab->add_option("-b,--buffers", grab_options.buffers, "the number of image buffers")
-        ->check(CLI::Range(1, 32767))
+        ->check(WholeNumber(1, 32767))
         ->capture_default_str();
     CLI::Option* roi_option =
         grab->add_option("--roi", roi_text,
@@ -110,7 +156,8 @@ int Run(int argc, char** argv) {
         "write every image into this folder (PNG where the format allows, else raw bytes with "
         "a JSON description) and frames.csv with every image's time stamp");
     grab->add_option("--timeout", grab_options.timeout_seconds,
-                     "give up when no image arrives for this many seconds")
+                     "give up when no image arrives within this many seconds of the start of "
+                     "acquisition or of the release of the image before")
         ->check(kAboveZero)
         ->capture_default_str();
     const std::map<std::string, tvnhost::GrabOptions::Progress> progress_modes = {
@@ -124,6 +171,14 @@ int Run(int argc, char** argv) {
                      "otherwise), terminal, lines or none")
         ->check(CLI::IsMember({"auto", "terminal", "lines", "none"}))
         ->capture_default_str();
+
+    CLI::App* register_module = app.add_subcommand(
+        "register",
+        "Register the module as a COM server (DllRegisterServer): the class JAI.TavrinJAI.1 "
+        "under HKEY_CLASSES_ROOT with the module's path, and its type library. On Windows this "
+        "needs an administrator's rights; tvnhost then creates the grabber through COM.");
+    CLI::App* unregister_module =
+        app.add_subcommand("unregister", "Remove the module's registration (DllUnregisterServer).");
 
     try {
         app.parse(argc, argv);
@@ -144,7 +199,14 @@ int Run(int argc, char** argv) {
         ExitCode code = ExitCode::kSuccess;
         if (*cameras) code = tvnhost::RunCameras(common, cameras_options, debug, std::cout);
         if (*info) code = tvnhost::RunInfo(common, info_options, debug, std::cout);
+        if (*set) code = tvnhost::RunSet(common, set_options, debug, std::cout);
         if (*grab) code = tvnhost::RunGrab(common, grab_options, debug, std::cout);
+        if (*register_module) {
+            code = tvnhost::RunRegister(common, tvnhost::RegisterMode::kRegister, std::cout);
+        }
+        if (*unregister_module) {
+            code = tvnhost::RunRegister(common, tvnhost::RegisterMode::kUnregister, std::cout);
+        }
         std::cout.flush();
         return Code(code);
     } catch (const tvnhost::HostError& error) {

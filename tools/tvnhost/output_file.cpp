@@ -17,10 +17,11 @@ std::string DescribeWriteFailure(const std::filesystem::path& path, int error) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::filesystem::path path, Buffering buffering) : path_(std::move(path)) {
     errno = 0;
     file_.reset(std::fopen(path_.string().c_str(), "wb"));
     if (!file_) Fail(errno);
+    if (buffering == Buffering::kUnbuffered) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
 }
 
 OutputFile::~OutputFile() = default;

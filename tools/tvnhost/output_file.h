@@ -13,7 +13,10 @@ namespace tvnhost {
 // permission) as a HostError with ExitCode::kOutput when a write or the final close fails.
 class OutputFile {
 public:
-    explicit OutputFile(std::filesystem::path path);
+    // kUnbuffered: every Write reaches the system before it returns, so that a process killed
+    // later loses nothing of it.
+    enum class Buffering { kBuffered, kUnbuffered };
+    explicit OutputFile(std::filesystem::path path, Buffering buffering = Buffering::kBuffered);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

@@ -4,27 +4,16 @@
 #include <vector>
 
 #include "image_format.h"
+#include "png_rows.h"
 
 namespace tvnhost {
 
-// The image as the host receives it: the data and, for planar RGB, the second and third plane.
-struct ImagePlanes {
-    const uint8_t* data = nullptr;
-    const uint8_t* plane2 = nullptr;
-    const uint8_t* plane3 = nullptr;
-};
-
-// For planar RGB: whether the three colour planes (the data, then the second and third plane
-// pointers) each hold a full plane of samples inside the image without overlapping one
-// another. Always true for the other layouts.
-bool ColourPlanesAreSeparate(const ImageFormat& format, const PngLayout& layout,
-                             const ImagePlanes& image);
-
-// Encodes one image as a PNG file's bytes. 16-bit samples are read little-endian; samples of
-// fewer significant bits are scaled to 16 bits by a left shift and the sBIT chunk records the
-// original depth, so the camera's value is the stored value shifted right by 16 - depth. BGR
-// becomes RGB; planar RGB is interleaved. Throws HostError when the image does not fit its
-// format (too few bytes, colour planes that are not separate) or libpng fails.
+// Encodes one image as a PNG file's bytes, with libpng, or on Windows with the system's own
+// encoder (the Windows Imaging Component). 16-bit samples are read little-endian; samples of
+// fewer significant bits are scaled to 16 bits by a left shift, so the camera's value is the
+// stored value shifted right by 16 - depth; libpng also records the original depth in an sBIT
+// chunk. BGR becomes RGB; planar RGB is interleaved. Throws HostError when the image does not
+// fit its format (too few bytes, colour planes that are not separate) or the encoder fails.
 std::vector<uint8_t> EncodePng(const ImageFormat& format, const PngLayout& layout,
                                const ImagePlanes& image);
 

@@ -2,6 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/text.h"
+
 namespace tvn::platform {
 
 struct DynamicLibrary::Impl {
@@ -24,6 +29,18 @@ DynamicLibrary::~DynamicLibrary() {
 
 void* DynamicLibrary::FindSymbol(const std::string& name) const {
     return dlsym(impl_->handle, name.c_str());
+}
+
+std::u16string LoadedModulePath(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || *info.dli_fname == '\0') {
+        return {};
+    }
+    // The loader reports the path the module was loaded by, which may be relative.
+    std::error_code error;
+    const auto path = std::filesystem::absolute(info.dli_fname, error);
+    if (error) return {};
+    return AnsiToUtf16(path.string());
 }
 
 }  // namespace tvn::platform

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/posix/registry_store.h"
+#include "platform/text.h"
 
 namespace tvn::platform {
 
@@ -93,6 +94,17 @@ std::optional<std::string> RegistryKey::ReadBinary(std::string_view name) const 
     const RegistryValue* value = impl_->FindValue(*tree, name);
     if (value == nullptr || value->type != posix::kRegBinary) return std::nullopt;
     return value->data;
+}
+
+// The store holds UTF-8, which is also the narrow texts' code page here.
+std::optional<std::u16string> RegistryKey::ReadWideString(std::string_view name) const {
+    const auto text = ReadString(name);
+    if (!text) return std::nullopt;
+    return AnsiToUtf16(*text);
+}
+
+bool RegistryKey::WriteWideString(std::string_view name, std::u16string_view text) {
+    return WriteString(name, Utf16ToUtf8(text));
 }
 
 bool RegistryKey::WriteDword(std::string_view name, uint32_t value) {

@@ -40,7 +40,23 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-// A quoted text with \\ and \" escapes at the start of `text`, which is advanced past it.
+// The character a backslash escape stands for: \\ and \" as regedit writes them, and \n and \r
+// for the line breaks a name may hold, which a line of the file cannot.
+std::optional<char> Unescape(char c) {
+    switch (c) {
+        case '\\':
+        case '"':
+            return c;
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        default:
+            return std::nullopt;
+    }
+}
+
+// A quoted text with backslash escapes at the start of `text`, which is advanced past it.
 std::optional<std::string> ParseQuoted(std::string_view& text) {
     if (text.empty() || text.front() != '"') return std::nullopt;
     std::string result;
@@ -50,13 +66,13 @@ std::optional<std::string> ParseQuoted(std::string_view& text) {
             text.remove_prefix(i + 1);
             return result;
         }
-        if (c == '\\') {
-            if (i + 1 >= text.size() || (text[i + 1] != '\\' && text[i + 1] != '"')) {
-                return std::nullopt;
-            }
-            ++i;
+        if (c != '\\') {
+            result.push_back(c);
+            continue;
         }
-        result.push_back(text[i]);
+        const auto escaped = i + 1 < text.size() ? Unescape(text[++i]) : std::nullopt;
+        if (!escaped) return std::nullopt;
+        result.push_back(*escaped);
     }
     return std::nullopt;
 }
@@ -155,10 +171,18 @@ bool ParseValueLine(std::string_view line, RegistryNode& key) {
     return true;
 }
 
-// A section line: [ROOT\path]; nullptr when it names no key of a known root.
+// A section line: [ROOT\path], or ["ROOT\\path"] for a path with a line break in a name;
+// nullptr when it names no key of a known root.
 RegistryNode* ParseSectionLine(std::string_view line, RegistryTree& tree) {
     if (line.size() < 2 || line.back() != ']') return nullptr;
     line = line.substr(1, line.size() - 2);
+    std::string unquoted;
+    if (line.starts_with('"')) {
+        auto quoted = ParseQuoted(line);
+        if (!quoted || !line.empty()) return nullptr;
+        unquoted = std::move(*quoted);
+        line = unquoted;
+    }
     const auto separator = line.find('\\');
     const std::string_view root_name = line.substr(0, separator);
     const std::string_view path =
@@ -178,10 +202,20 @@ RegistryNode* ParseSectionLine(std::string_view line, RegistryTree& tree) {
 std::string Quote(std::string_view text) {
     std::string quoted = "\"";
     for (const char c : text) {
-        if (c == '\\' || c == '"') quoted.push_back('\\');
-        quoted.push_back(c);
+        if (c == '\n') {
+            quoted.append("\\n");
+        } else if (c == '\r') {
+            quoted.append("\\r");
+        } else {
+            if (c == '\\' || c == '"') quoted.push_back('\\');
+            quoted.push_back(c);
+        }
     }
     return quoted + '"';
+}
+
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
 std::string HexBytes(std::string_view bytes) {
@@ -223,7 +257,7 @@ std::string FormatData(const RegistryValue& value) {
 // Writes a key and its subkeys; a root key gets a section only when it holds values itself.
 void FormatKey(const RegistryNode& node, const std::string& name, bool is_root, std::string& out) {
     if (!is_root || !node.values.empty()) {
-        out.append("[").append(name).append("]\n");
+        out.append("[").append(HasLineBreak(name) ? Quote(name) : name).append("]\n");
         for (const auto& [value_name, value] : node.values) {
             out.append(value_name.empty() ? std::string("@") : Quote(value_name))
                 .append("=")

@@ -11,8 +11,10 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
 
 #include "platform/debug_output.h"
+#include "platform/outside_file.h"
 #include "platform/posix/immortal.h"
 #include "platform/posix/object_names.h"
 #include "platform/posix/registry_file_format.h"
@@ -34,38 +36,10 @@ std::string HomeFolder() {
     return ".";
 }
 
-// Identifies one version of the file: every write renames a new file into place.
-struct FileVersion {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const FileVersion& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
-struct LoadedFile {
-    ParsedRegistry parsed;
-    std::optional<FileVersion> version;  // nullopt: there is no file
-};
-
-std::optional<std::string> ReadAll(int fd) {
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count == 0) return content;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        content.append(buffer, static_cast<std::size_t>(count));
-    }
-}
+// Nothing bigger is taken for a store: a device or a runaway file must not fill the memory.
+constexpr std::size_t kMaxStoreBytes = std::size_t{16} * 1024 * 1024;
+// As many symbolic links as the system itself follows in one path.
+constexpr int kMaxLinks = 40;
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -79,49 +53,113 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// Damage is reported once per file and process; the file stays as it is until a writer
-// replaces it, keeping a copy beside it.
-struct DamageReports {
+// Each kind of fault of a store file is reported once per file and process.
+struct Reports {
     std::mutex mutex;
-    std::set<std::string> paths;
+    std::set<std::string> keys;
 };
 
-void ReportDamage(const std::string& path, const ParsedRegistry& parsed) {
-    DamageReports& reports = Immortal<DamageReports>();
+void ReportOnce(const std::string& key, const std::string& message) {
+    Reports& reports = Immortal<Reports>();
     {
         const std::lock_guard lock(reports.mutex);
-        if (!reports.paths.insert(path).second) return;
+        if (!reports.keys.insert(key).second) return;
     }
-    DebugOutput("Registry file " + path + " is damaged at line " +
-                std::to_string(parsed.first_damaged_line) + " (" +
-                std::to_string(parsed.damaged_lines) +
-                " lines in all): the entries there that cannot be read count as missing");
+    DebugOutput(message);
 }
 
-// Reads the file; `known` skips the parse when the file is still that version.
-std::optional<LoadedFile> Load(const std::string& path, const std::optional<FileVersion>& known) {
-    LoadedFile loaded;
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        if (errno == ENOENT) return loaded;
-        return std::nullopt;
+// Damage stays as it is until a writer replaces the file, keeping a copy beside it.
+void ReportDamage(const std::string& path, const ParsedRegistry& parsed) {
+    ReportOnce("damaged " + path,
+               "Registry file " + path + " is damaged at line " +
+                   std::to_string(parsed.first_damaged_line) + " (" +
+                   std::to_string(parsed.damaged_lines) +
+                   " lines in all): the entries there that cannot be read count as missing");
+}
+
+void ReportRefused(const std::string& path, const std::string& reason) {
+    ReportOnce("refused " + path,
+               "Registry file " + path + " " + reason + ": no registry store is used");
+}
+
+// The target of the symbolic link at `link`, relative targets taken from the link's folder.
+std::optional<std::string> LinkTarget(const std::string& link) {
+    std::string target(4096, '\0');
+    const ssize_t length = readlink(link.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(length));
+    if (target.front() == '/') return target;
+    return (std::filesystem::path(link).parent_path() / target).string();
+}
+
+// The file the store is kept in: the path itself, or where its symbolic links lead, when that
+// is a regular file or nothing yet. Anything else (a device, a FIFO, a folder) is refused: the
+// store is written by renaming a new file over it.
+std::optional<std::string> ResolveStoreFile(const std::string& path) {
+    std::string current = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0) {
+            if (errno == ENOENT) return current;
+            ReportRefused(path,
+                          "cannot be examined (" + std::generic_category().message(errno) + ")");
+            return std::nullopt;
+        }
+        if (S_ISREG(info.st_mode)) return current;
+        if (!S_ISLNK(info.st_mode)) {
+            ReportRefused(path, "is not a regular file");
+            return std::nullopt;
+        }
+        auto target = LinkTarget(current);
+        if (!target) {
+            ReportRefused(path, "is a symbolic link that cannot be read");
+            return std::nullopt;
+        }
+        current = std::move(*target);
     }
-    struct stat info {};
-    if (fstat(fd.get(), &info) != 0) return std::nullopt;
-    loaded.version = FileVersion{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-    if (known && *known == *loaded.version) return loaded;
-    const auto content = ReadAll(fd.get());
-    if (!content) return std::nullopt;
-    loaded.parsed = ParseRegistryFile(*content);
-    if (loaded.parsed.damaged_lines > 0) ReportDamage(path, loaded.parsed);
-    return loaded;
+    ReportRefused(path, "leads through more than " + std::to_string(kMaxLinks) + " symbolic links");
+    return std::nullopt;
+}
+
+// The store file's content (a missing file is an empty store); nullopt when it cannot be used,
+// which `unreadable` tells apart from a file that is refused (and reported).
+std::optional<std::string> ReadStoreFile(const std::string& path, bool& unreadable) {
+    OutsideFile file = ReadOutsideFile(path, kMaxStoreBytes);
+    unreadable = file.result == OutsideFile::Result::kUnreadable;
+    switch (file.result) {
+        case OutsideFile::Result::kMissing:
+            return std::string();
+        case OutsideFile::Result::kUnreadable:
+            return std::nullopt;
+        case OutsideFile::Result::kNotRegular:
+        case OutsideFile::Result::kTooLarge:
+            ReportRefused(path, DescribeOutsideFileResult(file.result, kMaxStoreBytes));
+            return std::nullopt;
+        case OutsideFile::Result::kRead:
+            break;
+    }
+    return std::move(file.content);
+}
+
+ParsedRegistry Parse(const std::string& path, const std::string& content) {
+    ParsedRegistry parsed = ParseRegistryFile(content);
+    if (parsed.damaged_lines > 0) ReportDamage(path, parsed);
+    return parsed;
 }
 
 // Writes the new file beside the store and renames it into place.
 bool Replace(const std::string& path, const std::string& content, bool keep_damaged) {
+    if (content.size() > kMaxStoreBytes) {
+        DebugOutput("Registry file " + path + " would grow larger than " +
+                    std::to_string(kMaxStoreBytes) + " bytes: the change is not written");
+        return false;
+    }
+    // Whatever a crashed writer left at the temporary name (even a FIFO or a link) goes first.
     const std::string temporary = path + ".new";
+    unlink(temporary.c_str());
     {
-        const UniqueFd fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        const UniqueFd fd(
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!fd.valid() || !WriteAll(fd.get(), content) || fdatasync(fd.get()) != 0) {
             DebugOutput("Registry file " + path + " could not be written");
             unlink(temporary.c_str());
@@ -144,10 +182,12 @@ bool Replace(const std::string& path, const std::string& content, bool keep_dama
     return true;
 }
 
+// The tree of the content last read: a read that finds the same bytes skips the parse. The
+// content itself is compared, since a rewrite can keep the file's size, time and even inode.
 struct Cache {
     std::mutex mutex;
     std::string path;
-    std::optional<FileVersion> version;
+    std::string content;
     std::shared_ptr<const RegistryTree> tree;
 };
 
@@ -161,37 +201,43 @@ std::string RegistryStore::FilePath() {
 }
 
 std::shared_ptr<const RegistryTree> RegistryStore::Read() {
+    const auto path = ResolveStoreFile(FilePath());
+    if (!path) return std::make_shared<const RegistryTree>();
+    bool unreadable = false;
+    auto content = ReadStoreFile(*path, unreadable);
+    if (!content) return std::make_shared<const RegistryTree>();  // unusable: empty
     Cache& cache = Immortal<Cache>();
-    const std::string path = FilePath();
     const std::lock_guard lock(cache.mutex);
-    const bool same_path = cache.tree && cache.path == path;
-    auto loaded = Load(path, same_path ? cache.version : std::nullopt);
-    if (!loaded) return std::make_shared<const RegistryTree>();  // unreadable: empty
-    if (!same_path || cache.version != loaded->version) {
-        cache.path = path;
-        cache.version = loaded->version;
-        cache.tree = std::make_shared<const RegistryTree>(std::move(loaded->parsed.tree));
+    if (!cache.tree || cache.path != *path || cache.content != *content) {
+        cache.tree = std::make_shared<const RegistryTree>(Parse(*path, *content).tree);
+        cache.path = *path;
+        cache.content = std::move(*content);
     }
     return cache.tree;
 }
 
 bool RegistryStore::Modify(const std::function<Change(RegistryTree&)>& change) {
-    const std::string path = FilePath();
+    const auto resolved = ResolveStoreFile(FilePath());
+    if (!resolved) return false;
+    const std::string& path = *resolved;
     std::error_code error;
     const auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
 
-    const UniqueFd lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    const UniqueFd lock(
+        open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600));
     if (!lock.valid() || FlockRetrying(lock.get(), LOCK_EX) != 0) {
         DebugOutput("Registry file " + path + " could not be locked");
         return false;
     }
-    auto loaded = Load(path, std::nullopt);
-    if (!loaded) {
-        DebugOutput("Registry file " + path + " could not be read");
+    bool unreadable = false;
+    const auto content = ReadStoreFile(path, unreadable);
+    if (!content) {
+        if (unreadable) DebugOutput("Registry file " + path + " could not be read");
         return false;
     }
-    switch (change(loaded->parsed.tree)) {
+    ParsedRegistry parsed = Parse(path, *content);
+    switch (change(parsed.tree)) {
         case Change::kFailed:
             return false;
         case Change::kUnchanged:
@@ -199,7 +245,7 @@ bool RegistryStore::Modify(const std::function<Change(RegistryTree&)>& change) {
         case Change::kChanged:
             break;
     }
-    return Replace(path, FormatRegistryFile(loaded->parsed.tree), loaded->parsed.damaged_lines > 0);
+    return Replace(path, FormatRegistryFile(parsed.tree), parsed.damaged_lines > 0);
 }
 
 }  // namespace tvn::platform::posix

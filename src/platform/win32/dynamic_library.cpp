@@ -25,4 +25,26 @@ void* DynamicLibrary::FindSymbol(const std::string& name) const {
     return reinterpret_cast<void*>(GetProcAddress(impl_->module, name.c_str()));
 }
 
+std::u16string LoadedModulePath(const void* address) {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            static_cast<LPCWSTR>(address), &module)) {
+        return {};
+    }
+    // The call cuts a path that does not fit and says so only through the length it returns.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return std::u16string(path.begin(), path.end());
+        }
+        if (path.size() >= 32768) return {};  // longer than any Windows path
+        path.resize(path.size() * 2);
+    }
+}
+
 }  // namespace tvn::platform

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/win32/wide_text.h"
+
 namespace tvn::platform {
 
 struct RegistryKey::Impl {
@@ -129,6 +131,42 @@ std::optional<std::string> RegistryKey::ReadBinary(std::string_view name) const 
     auto value = QueryValue(impl_->key, name, kUnlimited);
     if (!value || value->type != REG_BINARY) return std::nullopt;
     return std::move(value->data);
+}
+
+std::optional<std::u16string> RegistryKey::ReadWideString(std::string_view name) const {
+    const std::wstring value_name = win32::Widen(name);
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (RegQueryValueExW(impl_->key, value_name.c_str(), nullptr, &type, nullptr, &size) !=
+        ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    // Another process may change the value between the two reads: retry while it grows.
+    std::wstring data;
+    for (;;) {
+        data.assign(size / sizeof(wchar_t) + 1, L'\0');
+        size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+        const LONG result = RegQueryValueExW(impl_->key, value_name.c_str(), nullptr, &type,
+                                             reinterpret_cast<BYTE*>(data.data()), &size);
+        if (result == ERROR_SUCCESS) break;
+        if (result != ERROR_MORE_DATA) return std::nullopt;
+    }
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+    if (size == 0) return std::u16string();
+    data.resize(size / sizeof(wchar_t));
+    // Text that was stored without its terminating zero is not trusted.
+    if (size % sizeof(wchar_t) != 0 || data.empty() || data.back() != L'\0') return std::nullopt;
+    data.resize(data.find(L'\0'));
+    return std::u16string(data.begin(), data.end());
+}
+
+bool RegistryKey::WriteWideString(std::string_view name, std::u16string_view text) {
+    const std::wstring data(text.begin(), text.end());
+    const std::size_t size = (data.size() + 1) * sizeof(wchar_t);  // with the terminating zero
+    if (!FitsInDword(size)) return false;
+    return RegSetValueExW(impl_->key, win32::Widen(name).c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(data.c_str()),
+                          static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
 
 bool RegistryKey::WriteDword(std::string_view name, uint32_t value) {

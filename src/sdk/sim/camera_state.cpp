@@ -58,11 +58,12 @@ uint32_t NodeTypeCode(NodeKind kind) {
 }
 
 CameraState::CameraState(CameraIdentity identity, std::vector<Node> nodes, Sensor sensor,
-                         uint32_t time_code_rate)
+                         uint32_t time_code_rate, bool boolean_entries)
     : identity_(std::move(identity)),
       nodes_(std::move(nodes)),
       sensor_(sensor),
-      time_code_rate_(time_code_rate) {
+      time_code_rate_(time_code_rate),
+      boolean_entries_(boolean_entries) {
     for (size_t i = 0; i < nodes_.size(); ++i) {
         if (nodes_[i].kind != NodeKind::kEnumEntry) {
             by_name_.emplace(nodes_[i].name, static_cast<int>(i));
@@ -78,6 +79,11 @@ CameraState::CameraState(CameraIdentity identity, std::vector<Node> nodes, Senso
     frame_rate_ = Find("AcquisitionFrameRateRaw");
     node_handles_.resize(nodes_.size());
     ApplyGeometry();
+}
+
+bool CameraState::IsImageLayout(int index) const {
+    return index == width_ || index == height_ || index == offset_x_ || index == offset_y_ ||
+           index == pixel_format_;
 }
 
 bool CameraState::HasId(std::string_view id) const {
@@ -157,10 +163,13 @@ J_Status CameraState::SetInt(int index, int64_t value, bool privileged) {
         return J_ERR_WRONG_NODE_TYPE;
     }
     if (!privileged && !IsWritable(node.access)) return J_ERR_ACCESS_DENIED;
+    // As a GigE Vision camera locks its transport parameters: the image layout stays as it is
+    // while the camera sends.
+    if (!privileged && sending() && IsImageLayout(index)) return J_ERR_ACCESS_DENIED;
     switch (node.kind) {
         case NodeKind::kInteger:
             if (value < node.int_min || value > node.int_max ||
-                (value - node.int_min) % node.int_inc != 0) {
+                !OnStep(value, node.int_min, node.int_inc)) {
                 return J_ERR_OUT_OF_RANGE;
             }
             break;
@@ -315,20 +324,21 @@ J_Status CameraState::GetDoubleBound(int index, bool maximum, double& value) con
     return J_OK;
 }
 
+bool CameraState::HasEntries(const Node& node) const {
+    return node.kind == NodeKind::kEnumeration ||
+           (node.kind == NodeKind::kBoolean && boolean_entries_);
+}
+
 J_Status CameraState::EntryCount(int index, uint32_t& count) const {
     const Node& node = Shape(index);
-    if (node.kind != NodeKind::kEnumeration && node.kind != NodeKind::kBoolean) {
-        return J_ERR_WRONG_NODE_TYPE;
-    }
+    if (!HasEntries(node)) return J_ERR_WRONG_NODE_TYPE;
     count = static_cast<uint32_t>(node.children.size());
     return J_OK;
 }
 
 J_Status CameraState::EntryAt(int index, uint32_t position, int& entry) const {
     const Node& node = Shape(index);
-    if (node.kind != NodeKind::kEnumeration && node.kind != NodeKind::kBoolean) {
-        return J_ERR_WRONG_NODE_TYPE;
-    }
+    if (!HasEntries(node)) return J_ERR_WRONG_NODE_TYPE;
     if (position >= node.children.size()) return J_ERR_INVALID_PARAMETER;
     entry = node.children[position];
     return J_OK;

@@ -43,9 +43,10 @@ public:
         uint32_t height = 0;
     };
 
-    // nodes[0] is "Root". Applies the size couplings once.
+    // nodes[0] is "Root". Applies the size couplings once. Without boolean_entries the
+    // booleans refuse the enumeration entry calls, as some cameras' booleans do.
     CameraState(CameraIdentity identity, std::vector<Node> nodes, Sensor sensor,
-                uint32_t time_code_rate);
+                uint32_t time_code_rate, bool boolean_entries = true);
     CameraState(const CameraState&) = delete;
     CameraState& operator=(const CameraState&) = delete;
 
@@ -99,6 +100,10 @@ public:
 
 private:
     void ApplyGeometry();
+    // Width, Height, the offsets and PixelFormat: refused while the camera sends.
+    bool IsImageLayout(int index) const;
+    // An enumeration, or a boolean that answers the entry calls.
+    bool HasEntries(const Node& node) const;
     int64_t PatternValue(const Node& node) const;
     uint32_t PayloadLocked() const;
 
@@ -107,6 +112,7 @@ private:
     std::unordered_map<std::string, int> by_name_;
     const Sensor sensor_;
     uint32_t time_code_rate_;
+    const bool boolean_entries_;
 
     // Nodes with couplings, -1 when absent.
     int width_ = -1;

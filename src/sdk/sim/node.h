@@ -21,6 +21,14 @@ enum class NodeKind {
 
 uint32_t NodeTypeCode(NodeKind kind);
 
+// Whether value lies on a step of inc (1 or more) from min, for value >= min; in unsigned
+// arithmetic, since a range may span all 64 bits.
+inline bool OnStep(int64_t value, int64_t min, int64_t inc) {
+    return (static_cast<uint64_t>(value) - static_cast<uint64_t>(min)) %
+               static_cast<uint64_t>(inc) ==
+           0;
+}
+
 // One node of a camera's feature tree: a category, a feature or an enumeration entry. Nodes
 // live in one vector per camera and refer to each other by position.
 struct Node {

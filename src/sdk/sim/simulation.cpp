@@ -1,9 +1,7 @@
 #include "sdk/sim/simulation.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/debug_output.h"
+#include "platform/outside_file.h"
 #include "platform/process.h"
 #include "sdk/sim/camera_state.h"
 #include "sdk/sim/stream.h"
@@ -12,6 +10,8 @@ namespace tvn::sim {
 namespace {
 
 constexpr const char* kCamerasVariable = "TVN_SIM_CAMERAS";
+// A camera description is a few kilobytes; nothing bigger is read (a device, a runaway file).
+constexpr std::size_t kMaxCamerasFileBytes = std::size_t{4} * 1024 * 1024;
 
 std::optional<std::string> CamerasFile() {
     std::optional<std::string> file = platform::GetEnvironment(kCamerasVariable);
@@ -35,16 +35,16 @@ std::shared_ptr<const World> Build(const std::string& text, const std::string& s
 }
 
 std::shared_ptr<const World> BuildFromFile(const std::string& path, J_Status& status) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    if (!file || file.bad()) {
-        platform::DebugOutput("TvnSim: camera file '" + path +
-                              "': cannot be read - no camera is offered");
+    const platform::OutsideFile file = platform::ReadOutsideFile(path, kMaxCamerasFileBytes);
+    if (file.result != platform::OutsideFile::Result::kRead) {
+        platform::DebugOutput(
+            "TvnSim: camera file '" + path +
+            "': " + platform::DescribeOutsideFileResult(file.result, kMaxCamerasFileBytes) +
+            " - no camera is offered");
         status = J_ERR_INVALID_PARAMETER;
         return std::make_shared<World>();
     }
-    return Build(text.str(), "camera file '" + path + "'", status);
+    return Build(file.content, "camera file '" + path + "'", status);
 }
 
 }  // namespace

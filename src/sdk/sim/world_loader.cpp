@@ -96,7 +96,9 @@ public:
     uint32_t Count(const char* key, uint32_t fallback) const {
         if (!Has(key)) return fallback;
         const int64_t value = At(key).Integer();
-        if (value < 0 || value > 0x7FFFFFFF) Fail(place_ + "/" + key, "must be 0 or more");
+        if (value < 0 || value > 0x7FFFFFFF) {
+            Fail(place_ + "/" + key, "must be from 0 to 2147483647");
+        }
         return static_cast<uint32_t>(value);
     }
     double Number() const {
@@ -238,7 +240,7 @@ private:
         if (node.int_inc < 1) Fail(spec.place() + "/inc", "must be 1 or more");
         if (node.int_min > node.int_max) Fail(spec.place() + "/max", "must not be below min");
         if (node.int_value < node.int_min || node.int_value > node.int_max ||
-            (node.int_value - node.int_min) % node.int_inc != 0) {
+            !OnStep(node.int_value, node.int_min, node.int_inc)) {
             Fail(spec.place() + "/value", "must lie between min and max, on a step of inc");
         }
     }
@@ -379,7 +381,7 @@ void ApplyValues(CameraState& camera, const Value& values) {
 std::shared_ptr<CameraState> ReadCamera(const Value& spec, std::unordered_set<std::string>& ids) {
     spec.ExpectObject({"manufacturer", "model", "serialNumber", "macAddress", "ipAddress",
                        "subnetMask", "userName", "cameraIds", "sensor", "timeCodeRate", "features",
-                       "values"});
+                       "values", "booleanEntries"});
     CameraIdentity identity;
     identity.manufacturer = spec.Text("manufacturer", "JAI Corporation");
     identity.model = spec.At("model").Name();
@@ -416,6 +418,12 @@ std::shared_ptr<CameraState> ReadCamera(const Value& spec, std::unordered_set<st
         }
     }
     const uint32_t time_code_rate = spec.Count("timeCodeRate", 0);
+    bool boolean_entries = true;
+    if (spec.Has("booleanEntries")) {
+        const Value flag = spec.At("booleanEntries");
+        if (!flag.json().is_boolean()) Fail(flag.place(), "must be true or false");
+        boolean_entries = flag.json().get<bool>();
+    }
 
     std::vector<Node> nodes;
     const Value features = spec.At("features");
@@ -427,7 +435,7 @@ std::shared_ptr<CameraState> ReadCamera(const Value& spec, std::unordered_set<st
         nodes = TreeBuilder().Build(features);
     }
     auto camera = std::make_shared<CameraState>(std::move(identity), std::move(nodes), sensor,
-                                                time_code_rate);
+                                                time_code_rate, boolean_entries);
     if (spec.Has("values")) ApplyValues(*camera, spec.At("values"));
     return camera;
 }
@@ -435,6 +443,11 @@ std::shared_ptr<CameraState> ReadCamera(const Value& spec, std::unordered_set<st
 }  // namespace
 
 std::shared_ptr<World> ParseWorld(std::string_view json_text, std::string& fault) {
+    // The JSON reader takes a zero byte for the end of the input; such a file is no text at all.
+    if (const size_t zero = json_text.find('\0'); zero != std::string_view::npos) {
+        fault = "holds a zero byte at byte " + std::to_string(zero) + ": not a JSON text";
+        return nullptr;
+    }
     Json root;
     try {
         root = Json::parse(json_text, nullptr, true, true);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tvn::platform {
+
+// Reads a file that a user or another program names (the registry store, a camera
+// description): only a regular file is read, never more than `max_bytes`, and opening it never
+// waits (a FIFO or a device is refused without reading from it).
+struct OutsideFile {
+    enum class Result { kRead, kMissing, kNotRegular, kTooLarge, kUnreadable };
+    Result result = Result::kUnreadable;
+    std::string content;  // the whole file when result is kRead
+};
+OutsideFile ReadOutsideFile(const std::string& path, std::size_t max_bytes);
+
+// Why a file was not read, for a debug line: "is not a regular file", "is larger than 1048576
+// bytes", ...; empty for kRead.
+inline std::string DescribeOutsideFileResult(OutsideFile::Result result, std::size_t max_bytes) {
+    switch (result) {
+        case OutsideFile::Result::kRead:
+            return {};
+        case OutsideFile::Result::kNotRegular:
+            return "is not a regular file";
+        case OutsideFile::Result::kTooLarge:
+            return "is larger than " + std::to_string(max_bytes) + " bytes";
+        case OutsideFile::Result::kMissing:
+        case OutsideFile::Result::kUnreadable:
+            break;
+    }
+    return "cannot be read";
+}
+
+}  // namespace tvn::platform
