@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tvnhost_run.h"
 
@@ -39,11 +40,13 @@ TEST(TvnhostCameras, ListsEachCameraOnceWithAllItsIds) {
     EXPECT_NE(CameraLine(run.out, kSecondMac).find(" free "), std::string::npos) << run.out;
 }
 
-// Starts a grabbing host and waits until `tvnhost cameras` lists its camera as in use; the
-// last list, or empty when the host ended first.
+// Starts a grabbing host (with its own registry path, when given) and waits until `tvnhost
+// cameras` lists its camera as in use; the last list, or empty when the host ended first.
 std::string StartGrabbingHost(std::unique_ptr<tvn::platform::ChildProcess>& host,
-                              const std::string& mac) {
-    host = StartTvnhost({"grab", "--progress", "none"});
+                              const std::string& mac, const std::string& registry = {}) {
+    std::vector<std::string> arguments{"grab", "--progress", "none"};
+    if (!registry.empty()) arguments.insert(arguments.end(), {"--registry", registry});
+    host = StartTvnhost(arguments);
     if (!host) return {};
     std::string out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -69,8 +72,10 @@ TEST(TvnhostCameras, ShowsTheCameraAnotherHostHolds) {
 TEST(TvnhostCameras, ShowsTheCameraOfAKilledHostAsFree) {
     std::unique_ptr<tvn::platform::ChildProcess> killed;
     std::unique_ptr<tvn::platform::ChildProcess> living;
-    ASSERT_NE(StartGrabbingHost(killed, kFirstMac), "");
-    ASSERT_NE(StartGrabbingHost(living, kSecondMac), "");
+    // The second camera is remembered where the other tests' hosts do not look.
+    const std::string registry = "Software\\Tavrin\\tvnhost-killed-host\\";
+    ASSERT_NE(StartGrabbingHost(killed, kFirstMac, registry), "");
+    ASSERT_NE(StartGrabbingHost(living, kSecondMac, registry), "");
     killed->Kill();
 
     const std::string out = RunTvnhost({"cameras"}).out;
