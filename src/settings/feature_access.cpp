@@ -1,10 +1,10 @@
 // The card's feature operations on the extra features, addressed by key.
 
-#include <cmath>
 #include <string>
 
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "settings/bounds.h"
 
 using tvn::camera::LogPlainFormatted;
 using tvn::camera::LogPrefixed;
@@ -12,8 +12,6 @@ using tvn::camera::LogPrefixed;
 namespace {
 
 constexpr size_t kMessageSize = 512;
-// The doubles that truncate toward zero into a 64-bit integer: [-2^63, 2^63).
-constexpr double kTruncationLimit = 9223372036854775808.0;
 
 }  // namespace
 
@@ -46,15 +44,13 @@ void CJAICard::SetFeatureInt(int32_t key, int32_t value) {
         LogPrefixed("Error=================%s", name->c_str());
         return;
     }
-    SaveSetting(static_cast<uint32_t>(value), *name);
+    SaveFeatureValue(static_cast<uint32_t>(value), *name, SavedForm::kInteger);
 }
 
 void CJAICard::SetFeatureDouble(int32_t key, double value) {
     // The saved value is the double truncated toward zero: one that is not a number, or that
     // no 64-bit integer holds, could be neither saved nor restored.
-    if (!std::isfinite(value) || value < -kTruncationLimit || value >= kTruncationLimit) {
-        return;
-    }
+    if (!tvn::settings::IsSavableDouble(value)) return;
     const std::string* name = nullptr;
     const J_NodeHandle node = FindExtraFeature(key, &name);
     if (node == nullptr || !IsReadWrite(node)) return;
@@ -65,7 +61,7 @@ void CJAICard::SetFeatureDouble(int32_t key, double value) {
         LogPrefixed("Error=================%s", name->c_str());
         return;
     }
-    SaveSetting(static_cast<uint32_t>(static_cast<int64_t>(value)), *name);
+    SaveFeatureValue(static_cast<uint32_t>(static_cast<int64_t>(value)), *name, SavedForm::kOther);
 }
 
 void CJAICard::ExecuteFeature(int32_t key) {
@@ -95,5 +91,5 @@ void CJAICard::SetFeatureChoice(int32_t key, int32_t index) {
         return;
     }
     // The index is saved, not the entry's value.
-    SaveSetting(static_cast<uint32_t>(index), *name);
+    SaveFeatureValue(static_cast<uint32_t>(index), *name, SavedForm::kEntryPosition);
 }

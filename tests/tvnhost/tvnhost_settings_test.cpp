@@ -28,10 +28,10 @@ TEST(TvnhostSettings, InfoListsTheSettingsAndAdjustmentsWithKeysChoicesAndRanges
     ASSERT_EQ(run.exit_code, 0) << run.err;
     for (const char* line :
          {"camera:             CM-080GE [U305120]",
-          "settings (9):", "  Camera List [key 0]:", "  *   0  CM-080GE [U305120]",
+          "settings (17):", "  Camera List [key 0]:", "  *   0  CM-080GE [U305120]",
           "      1  CB-140GE [U412733]", "  Image Format [key 1]:", "      2  Mono 12",
           "  Exposure Mode [key 3]:", "  *   1  Timed",
-          "adjustments (5):", "  Packet Size [key 8]: 1476 (576 to 9000)",
+          "adjustments (16):", "  Packet Size [key 8]: 1476 (576 to 9000)",
           "  Packet Delay [key 9]: 0 (0 to 10000)", "  Exposure Time [key 10]: 792 (2 to 792)",
           "  Exposure Time (us) [key 11]: 33333 (10 to 33333)",
           "  Binning Vertical [key 21]: 1 (1 to 2)", "  Binning Mode [key 22]:"}) {
@@ -58,7 +58,9 @@ TEST(TvnhostSettings, SetSwitchesTheCameraAndTheImageFollows) {
                   "image: 1392 x 1040 at (0, 0), 1447680 bytes, format code 101 (Bayer mosaic)"}));
 }
 
-// A floating-point extra feature, added through the camera's AddFeature value.
+// A floating-point extra feature: Gamma, which the camera's whole analogue category brings in
+// (its AddFeature value naming it changes nothing), keyed after the two defaults and three
+// features before it.
 TEST(TvnhostSettings, SetTakesANumberForAFloatingPointAdjustment) {
     const std::string registry = tvn::test::UniqueRegistryPath();
     auto key = tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
@@ -66,14 +68,14 @@ TEST(TvnhostSettings, SetTakesANumberForAFloatingPointAdjustment) {
                                                         tvn::platform::RegistryAccess::kReadWrite);
     ASSERT_TRUE(key);
     ASSERT_TRUE(key->WriteString("AddFeature", "AnalogControls@Gamma;"));
-    const auto run = RunTvnhost({"--registry", registry, "set", "-a", "21=0.5"});
+    const auto run = RunTvnhost({"--registry", registry, "set", "-a", "26=0.5"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(Lines(run.out).front(), "Gamma [key 21]: 0.5 (0.45 to 1)");
-    const auto refused = RunTvnhost({"--registry", registry, "set", "-a", "21=2"});
+    EXPECT_EQ(Lines(run.out).front(), "Gamma [key 26]: 0.5 (0.45 to 1)");
+    const auto refused = RunTvnhost({"--registry", registry, "set", "-a", "26=2"});
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_EQ(
         OwnErrorLines(refused),
-        std::vector<std::string>{"tvnhost: Gamma [key 21] takes a number from 0.45 to 1, got '2'"});
+        std::vector<std::string>{"tvnhost: Gamma [key 26] takes a number from 0.45 to 1, got '2'"});
 }
 
 TEST(TvnhostSettings, SetHelpExplainsBothOptions) {
