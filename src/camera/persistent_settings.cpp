@@ -47,11 +47,16 @@ void CJAICard::LoadCameraSettings() {
     const std::optional<uint32_t> height = width ? read("Image Size Y") : std::nullopt;
     const std::optional<uint32_t> offset_x = height ? read("Image Offset X") : std::nullopt;
     const std::optional<uint32_t> offset_y = offset_x ? read("Image Offset Y") : std::nullopt;
-    if (offset_y) {
+    const auto apply_region = [&] {
         Guarded([&] {
             SetROI(static_cast<int32_t>(*width), static_cast<int32_t>(*height),
                    static_cast<int32_t>(*offset_x), static_cast<int32_t>(*offset_y));
         });
+    };
+    std::array<int32_t, 4> region{};
+    if (offset_y) {
+        apply_region();
+        region = {width_, height_, offset_x_, offset_y_};
     }
 
     using Setter = void (CJAICard::*)(int32_t);
@@ -106,5 +111,10 @@ void CJAICard::LoadCameraSettings() {
                     break;
             }
         });
+    }
+    // A feature applied later (binning) may have moved the maximum size, which resets the
+    // region to the full sensor: the saved region is then applied again, so that it is not lost.
+    if (offset_y && region != std::array<int32_t, 4>{width_, height_, offset_x_, offset_y_}) {
+        apply_region();
     }
 }
