@@ -81,6 +81,9 @@ void CJAICard::SetCameraIndex(int32_t position) {
     const J_CameraHandle camera = directory_.OpenCameraById(*this, camera_id.c_str());
     if (camera == nullptr) return;
 
+    // The monitoring threads read the lines through the camera handle: none reads through the
+    // camera closed here.
+    auto handle_lock = LockCameraHandleForChange();
     if (camera_handle_ != nullptr) {
         LogPrefixed("Get the MAC address for the previous camera");
         TextBuffer previous{};
@@ -94,6 +97,7 @@ void CJAICard::SetCameraIndex(int32_t position) {
         J_Camera_Close(camera_handle_);
     }
     camera_handle_ = camera;
+    handle_lock.unlock();
     const size_t length = std::min(camera_id.size(), sizeof camera_id_ - 1);
     std::memcpy(camera_id_, camera_id.data(), length);
     camera_id_[length] = '\0';

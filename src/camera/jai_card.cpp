@@ -6,17 +6,18 @@ CJAICard::CJAICard(const std::u16string& registry_path, CameraDirectory& directo
     // The host's path ends in a backslash: no separator goes in between.
     SetRegistryBasePath(registry_path);
     SetSettingsKeyPath(SettingsKeyPath() + SubKeyText());
-    ResetMonitoringState();
     // The last step: it throws a message text when no camera can be opened and configured.
     directory_.SelectAndOpenCamera(*this);
 }
 
 CJAICard::~CJAICard() {
+    // No exported call and no monitoring thread may reach the card once its camera is gone.
+    RetireModule();
+    RemoveAllMonitors();
     // The stream thread works on this card: a host that releases the grabber while it still
     // grabs must not leave it running.
     if (data_stream_handle_ != nullptr) TerminateStream();
     directory_.ReleaseCamera(*this);
-    StopMonitoring();
 }
 
 void CJAICard::GetROI(int32_t* width, int32_t* height, int32_t* offset_x, int32_t* offset_y) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "buffers/triple_list.h"
 #include "camera/camera_directory.h"
 #include "camera/camera_index.h"
+#include "com/com.h"
 #include "io/input_support.h"
 #include "io/io_module.h"
 #include "platform/event.h"
@@ -154,8 +157,47 @@ public:
     void BuildExtraFeatureList();
     void FillGigEVisionStruct();
 
-    // Input lines (io/).
+    // Input lines (io/line_io.cpp): the two input lines, read from "Line0Status" and
+    // "Line1Status" on the monitoring threads.
+    int32_t GetModuleCount() override;
+    int32_t GetModuleName(char* name) override;
+    int32_t GetModuleID(int32_t* id) override;
+    int32_t InitModule(int32_t value) override;
+    int32_t GetInputLineCount() override;
+    int32_t GetInputLineInfo(int32_t index, char* name, uint32_t* line_mask) override;
+    // Fails (0) when the watched line's status node cannot be read.
+    int32_t ReadInputState(int32_t module, uint32_t* state) override;
+    int32_t ApplyInputLine(uint32_t line) override;
+    int32_t ApplyOutputLine(uint32_t line) override;
+    int32_t GetOutputLineCount() override;
+    int32_t GetOutputLineInfo(int32_t first, int32_t second, int32_t third) override;
+    void GetStoredValuesA(int32_t* first, int32_t* second, int32_t* third);
+    void SetStoredValuesA(int32_t first, int32_t second, int32_t third);
+    void GetStoredValuesB(int32_t* first, int32_t* second, int32_t* third);
+    void SetStoredValuesB(int32_t first, int32_t second, int32_t third);
+    int32_t GetLevelCount();
+    // Index 0: "Level Low" and 0, 1: "Level High" and 1; other indexes write nothing.
+    void GetLevelInfo(int32_t index, BSTR* name, int32_t* value);
+    // Level 2 when the line's status node cannot be read.
     int32_t GetInputLevel(uint32_t source, uint32_t line) override;
+    TableBool IsInputSupportReady() override;
+    TableBool GetInputSupportName(char16_t* name) override;
+    TableBool GetSourceName(int32_t index, char16_t* name) override;
+    int32_t GetSourceCount() override;
+    TableBool OpenSource(int32_t value) override;
+    TableBool CloseSource(int32_t value) override;
+    int32_t GetLineCount(int32_t source) override;
+    TableBool GetLineInfo(int32_t source, int32_t index, uint32_t* line, char16_t* name) override;
+    int32_t GetInputLineState(int32_t line, int32_t* state);
+    // A boolean node's value, read as text and taken as a decimal integer (not 0: true), with a
+    // node handle of its own; nullopt when the node cannot be read.
+    std::optional<bool> ReadBooleanNode(const char* name);
+    // Held while the camera handle is closed or replaced (a camera switch): the line reads on
+    // the monitoring threads use the handle under the shared side of this lock, so no thread
+    // reads through a closed camera.
+    std::unique_lock<std::shared_mutex> LockCameraHandleForChange() {
+        return std::unique_lock(camera_handle_lock_);
+    }
 
     // Persistent settings (camera/persistent_settings.cpp).
     void LoadCameraSettings();
@@ -246,8 +288,10 @@ private:
     // The host's user-interface thread's: the acquisition and stream code use their own.
     J_Status last_result_ = J_OK;
     J_NodeHandle node_handle_ = nullptr;
+    // Each group in the order third, first, second.
     int32_t stored_values_a_[3] = {};
     int32_t stored_values_b_[3] = {};
+    std::shared_mutex camera_handle_lock_;
     std::vector<std::string> extra_features_;
     // Feature category -> the only features of it that the feature tree walk takes.
     std::map<std::string, std::vector<std::string>> added_features_;

@@ -1,11 +1,35 @@
-// ITavrinInputSupport and ITavrinGrabberInput of the grabber object: the card's input support
-// and its own I/O module. The module's condition, line and callback operations are not offered
-// by the card yet; until they are, those methods answer E_NOTIMPL once a card is loaded.
+// ITavrinInputSupport and ITavrinGrabberInput of the grabber object: the card's input support,
+// and the card's own I/O module with the operations the exported I/O functions offer for the
+// current module. Each method answers S_OK once a card is loaded, whatever the operation's own
+// result, and E_FAIL before.
 
+#include <cstdint>
+
+#include "com/scoped_bstr.h"
 #include "grabber/error_convention.h"
 #include "grabber/tavrin_jai.h"
+#include "platform/text.h"
 
 using tvn::grabber::CallWithErrorConvention;
+
+namespace {
+
+// Room for the module's and the lines' names.
+constexpr size_t kNameBufferSize = 256;
+
+// Replaces the host's string with a wide copy of the card's narrow text.
+void ReplaceName(const char* text, BSTR* name) {
+    tvn::com::ReplaceBstr(name, tvn::platform::AnsiToUtf16(text));
+}
+
+// Runs one operation on the card's I/O module under the error convention.
+template <typename Operation>
+HRESULT OnModule(CJAICard* card, Operation&& operation) {
+    if (card == nullptr) return E_FAIL;
+    return CallWithErrorConvention([&] { operation(static_cast<CIOModule&>(*card)); });
+}
+
+}  // namespace
 
 HRESULT CTavrinJAI::GetInputSupport(CInputSupport** support) {
     // Not reference-counted: valid while the object keeps its card.
@@ -13,96 +37,144 @@ HRESULT CTavrinJAI::GetInputSupport(CInputSupport** support) {
     return S_OK;
 }
 
-HRESULT CTavrinJAI::StopMonitoring() {
-    if (!card_) return E_FAIL;
-    return CallWithErrorConvention([&] { card_->StopMonitoring(); });
+HRESULT CTavrinJAI::IsModulePresent(LONG* present) {
+    return OnModule(card_.get(), [&](CIOModule& module) { *present = module.IsModulePresent(); });
 }
 
-HRESULT CTavrinJAI::IsModulePresent(LONG* /*present*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::GetModuleCount(LONG* count) {
+    return OnModule(card_.get(), [&](CIOModule& module) { *count = module.GetModuleCount(); });
 }
 
-HRESULT CTavrinJAI::GetModuleCount(LONG* /*count*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::GetModuleName(BSTR* name) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        char text[kNameBufferSize] = {};
+        module.GetModuleName(text);
+        ReplaceName(text, name);
+    });
 }
 
-HRESULT CTavrinJAI::GetModuleName(BSTR* /*name*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::GetModuleID(LONG* id) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        int32_t value = 0;
+        module.GetModuleID(&value);
+        *id = value;
+    });
 }
 
-HRESULT CTavrinJAI::GetModuleID(LONG* /*id*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::InitModule(LONG value) {
+    return OnModule(card_.get(), [&](CIOModule& module) { module.InitModule(value); });
 }
 
-HRESULT CTavrinJAI::InitModule(LONG /*value*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::SetInputCondition(LONG condition) {
+    return OnModule(card_.get(), [&](CIOModule& module) { module.SetInputCondition(condition); });
 }
 
-HRESULT CTavrinJAI::SetInputCondition(LONG /*condition*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::SetInputLine(LONG line_mask) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        module.SetInputLine(static_cast<uint32_t>(line_mask));
+    });
 }
 
-HRESULT CTavrinJAI::SetInputLine(LONG /*line_mask*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::SetInputDelay(LONG milliseconds) {
+    return OnModule(card_.get(), [&](CIOModule& module) { module.SetInputDelay(milliseconds); });
 }
 
-HRESULT CTavrinJAI::SetInputDelay(LONG /*milliseconds*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::GetInputDelay(LONG* milliseconds) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        int32_t value = 0;
+        module.GetInputDelay(&value);
+        *milliseconds = value;
+    });
 }
 
-HRESULT CTavrinJAI::GetInputDelay(LONG* /*milliseconds*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
-}
-
-HRESULT CTavrinJAI::SetIOCallback(IOCallback /*callback*/, uint32_t /*first_context*/,
-                                  uint32_t /*second_context*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::SetIOCallback(IOCallback callback, uint32_t first_context,
+                                  uint32_t second_context) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        module.SetIOCallback(callback, first_context, second_context);
+    });
 }
 
 HRESULT CTavrinJAI::StartMonitoring() {
-    return card_ ? E_NOTIMPL : E_FAIL;
+    return OnModule(card_.get(), [&](CIOModule& module) { module.StartMonitoring(); });
 }
 
-HRESULT CTavrinJAI::GetStartInputCondition(LONG* /*condition*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::StopMonitoring() {
+    return OnModule(card_.get(), [&](CIOModule& module) { module.StopMonitoring(); });
 }
 
-HRESULT CTavrinJAI::SetStartInputCondition(LONG /*condition*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::GetStartInputCondition(LONG* condition) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        int32_t value = 0;
+        module.GetStartInputCondition(&value);
+        *condition = value;
+    });
 }
 
-HRESULT CTavrinJAI::GetStopInputCondition(LONG* /*condition*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::SetStartInputCondition(LONG condition) {
+    return OnModule(card_.get(),
+                    [&](CIOModule& module) { module.SetStartInputCondition(condition); });
 }
 
-HRESULT CTavrinJAI::SetStopInputCondition(LONG /*condition*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::GetStopInputCondition(LONG* condition) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        int32_t value = 0;
+        module.GetStopInputCondition(&value);
+        *condition = value;
+    });
 }
 
-HRESULT CTavrinJAI::GetStartInputLine(LONG* /*line*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::SetStopInputCondition(LONG condition) {
+    return OnModule(card_.get(),
+                    [&](CIOModule& module) { module.SetStopInputCondition(condition); });
 }
 
-HRESULT CTavrinJAI::SetStartInputLine(LONG /*line*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::GetStartInputLine(LONG* line) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        uint32_t value = 0;
+        module.GetStartInputLine(&value);
+        *line = static_cast<LONG>(value);
+    });
 }
 
-HRESULT CTavrinJAI::GetStopInputLine(LONG* /*line*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::SetStartInputLine(LONG line) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        module.SetStartInputLine(static_cast<uint32_t>(line));
+    });
 }
 
-HRESULT CTavrinJAI::SetStopInputLine(LONG /*line*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::GetStopInputLine(LONG* line) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        uint32_t value = 0;
+        module.GetStopInputLine(&value);
+        *line = static_cast<LONG>(value);
+    });
 }
 
-HRESULT CTavrinJAI::GetInputLineCount(LONG* /*count*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::SetStopInputLine(LONG line) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        module.SetStopInputLine(static_cast<uint32_t>(line));
+    });
 }
 
-HRESULT CTavrinJAI::GetInputLineInfo(LONG /*index*/, BSTR* /*name*/, LONG* /*line_mask*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::GetInputLineCount(LONG* count) {
+    return OnModule(card_.get(), [&](CIOModule& module) { *count = module.GetInputLineCount(); });
 }
 
-HRESULT CTavrinJAI::GetInputLineState(LONG /*line*/, LONG* /*state*/) {
-    return card_ ? E_NOTIMPL : E_FAIL;
+HRESULT CTavrinJAI::GetInputLineInfo(LONG index, BSTR* name, LONG* line_mask) {
+    return OnModule(card_.get(), [&](CIOModule& module) {
+        char text[kNameBufferSize] = {};
+        uint32_t mask = 0;
+        module.GetInputLineInfo(index, text, &mask);
+        ReplaceName(text, name);
+        *line_mask = static_cast<LONG>(mask);
+    });
+}
+
+HRESULT CTavrinJAI::GetInputLineState(LONG line, LONG* state) {
+    if (!card_) return E_FAIL;
+    return CallWithErrorConvention([&] {
+        int32_t value = 0;
+        card_->GetInputLineState(line, &value);
+        *state = value;
+    });
 }

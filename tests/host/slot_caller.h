@@ -20,6 +20,34 @@ Result CallSlot(void* object, std::size_t slot, Arguments... arguments) {
     return method(object, arguments...);
 }
 
+// The convention of C++ member functions as a host compiled elsewhere calls them: __thiscall
+// (the object in a register) on 32-bit Windows, the platform's default elsewhere.
+#if defined(_WIN32) && !defined(_WIN64)
+#define TVN_TEST_THISCALL __thiscall
+#else
+#define TVN_TEST_THISCALL
+#endif
+
+// Calls entry `slot` of a C++ object's table of virtual operations (not a COM interface) with
+// exactly these argument types, through a plain function pointer.
+// GCC names __thiscall on a plain function type pedantic, and applies it all the same.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+#endif
+template <typename Result, typename... Arguments>
+Result CallMemberSlot(void* object, std::size_t slot, Arguments... arguments) {
+    using Method = Result(TVN_TEST_THISCALL*)(void*, Arguments...);
+    void* const* table = nullptr;
+    std::memcpy(&table, object, sizeof table);
+    Method method = nullptr;
+    std::memcpy(&method, &table[slot], sizeof method);
+    return method(object, arguments...);
+}
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
 // Implements IUnknown for a recording test object: every method notes its own name, so that a
 // call through a slot shows which method the slot holds.
 template <typename Interface>

@@ -1,7 +1,13 @@
-# Checks the module's export table: the COM functions exported by their plain names, on Windows
-# with their ordinals, and no C++ symbol of the module visible from outside.
+# Checks the module's export table: the COM functions and the I/O module functions exported by
+# their plain names, on Windows with their ordinals (1 to 29, in this order), and no C++ symbol of
+# the module visible from outside.
 # Called with -DMODULE=<module file> -DDUMP=<nm or objdump> -DWINDOWS=<ON|OFF>.
-set(exports DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer)
+set(exports DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer
+    GetInputDelay GetInputLineCount GetInputLineInfo GetModuleCount GetModuleID GetModuleName
+    GetOutputLineCount GetOutputLineInfo GetStartInputCondition GetStartInputLine
+    GetStopInputCondition GetStopInputLine InitModule IsModulePresent SetIOCallback
+    SetInputCondition SetInputDelay SetInputLine SetOutputLine SetStartInputCondition
+    SetStartInputLine SetStopInputCondition SetStopInputLine StartMonitoring StopMonitoring)
 
 if(WINDOWS)
   execute_process(COMMAND ${DUMP} -p ${MODULE} OUTPUT_VARIABLE table RESULT_VARIABLE failed)

@@ -7,6 +7,7 @@
 #include "frame_store.h"
 #include "grab_session.h"
 #include "host_error.h"
+#include "input_trigger.h"
 #include "interrupt.h"
 #include "loaded_grabber.h"
 #include "terminal.h"
@@ -56,6 +57,9 @@ std::string StopText(const GrabResult& result, const GrabOptions& options) {
             return "after " + Shortest(*options.seconds) + " s";
         case GrabResult::Stop::kInterrupt:
             return "by " + SignalName(InterruptSignal());
+        case GrabResult::Stop::kSignal:
+            return "by the stop condition (" + options.stop_on.value_or("") + " on input line " +
+                   std::to_string(options.stop_line) + ")";
         case GrabResult::Stop::kFailure:
             break;
     }
@@ -124,6 +128,28 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
     }
 }
 
+// Arms the start condition and waits for it; false when Ctrl-C came first.
+bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebugOutput& debug,
+                  std::ostream& out) {
+    constexpr uint32_t kTickMs = 100;
+    const LineCondition start = *ParseLineCondition(*options.start_on);
+    const std::string what =
+        std::string(LineConditionName(start)) + " on " + trigger.LineName(options.start_line);
+    trigger.StoreStart(start, options.start_line);
+    trigger.Arm(start, options.start_line, options.input_delay_ms);
+    out << "waiting for " << what << " to start grabbing\n" << std::flush;
+    while (!trigger.Wait(kTickMs)) {
+        debug.Relay();
+        if (InterruptCount() > 0) {
+            trigger.Disarm();
+            out << "interrupted by Ctrl-C before the start condition was met\n";
+            return false;
+        }
+    }
+    out << "start condition met: " << what << '\n';
+    return true;
+}
+
 }  // namespace
 
 ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, ModuleDebugOutput& debug,
@@ -150,11 +176,26 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     if (store) store->Begin(grabber.ReadImageFormat());
 
     InstallInterruptHandler();
-    ProgressDisplay progress(ProgressMode(options.progress), out);
     GrabLimits limits;
     limits.frames = options.frames;
     limits.seconds = options.seconds;
     limits.image_timeout_seconds = options.timeout_seconds;
+    std::unique_ptr<InputTrigger> trigger;
+    if (options.start_on || options.stop_on) {
+        trigger = std::make_unique<InputTrigger>(loaded.module());
+        if (options.start_on && !WaitForStart(*trigger, options, debug, out)) {
+            return ExitCode::kSuccess;
+        }
+        if (options.stop_on) {
+            const LineCondition stop = *ParseLineCondition(*options.stop_on);
+            trigger->StoreStop(stop, options.stop_line);
+            trigger->Arm(stop, options.stop_line, options.input_delay_ms);
+            limits.stop_signal = [&trigger] { return trigger->Fired(); };
+        } else {
+            trigger->Disarm();
+        }
+    }
+    ProgressDisplay progress(ProgressMode(options.progress), out);
     GrabSession session(grabber, options.buffers, limits, store.get(), debug, progress);
     const GrabResult result = session.Run();
     PrintSummary(result, options, store.get(), out);

@@ -200,6 +200,8 @@ void GrabSession::Supervise(int64_t start) {
                 stop_reason_ = GrabResult::Stop::kInterrupt;
             } else if (limits_.seconds && elapsed >= *limits_.seconds) {
                 stop_reason_ = GrabResult::Stop::kDuration;
+            } else if (limits_.stop_signal && limits_.stop_signal()) {
+                stop_reason_ = GrabResult::Stop::kSignal;
             }
             if (stop_reason_ != GrabResult::Stop::kFrames) {
                 stop_ = true;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,10 +25,11 @@ struct GrabLimits {
     // Give up when the reading thread, ready for the next image (from the start of acquisition,
     // then from the release of the image before), gets none for this long.
     double image_timeout_seconds = 10;
+    std::function<bool()> stop_signal;  // when set: stop once it answers true
 };
 
 struct GrabResult {
-    enum class Stop { kFrames, kDuration, kInterrupt, kFailure };
+    enum class Stop { kFrames, kDuration, kInterrupt, kSignal, kFailure };
     Stop stop = Stop::kFrames;
     ImageFormat format;
     int buffers = 0;

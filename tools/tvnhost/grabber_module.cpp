@@ -54,6 +54,10 @@ GrabberModule::GrabberModule(const std::filesystem::path& path,
 
 GrabberModule::~GrabberModule() = default;
 
+void* GrabberModule::FindExport(const std::string& name) const {
+    return library_ ? library_->FindSymbol(name) : nullptr;
+}
+
 void GrabberModule::LoadByPath(const std::filesystem::path& path) {
     path_ = path;
     library_ = LoadModuleFile(path);

@@ -27,6 +27,10 @@ public:
     // A new grabber object; throws HostError (kModule) when the module refuses one.
     tvn::com::ComPtr<ITavrinGenericGrabber> CreateGrabber();
 
+    // An export of the module by name (the I/O functions); nullptr when it has none, or when the
+    // grabber comes from the registered class and the module was not loaded here.
+    void* FindExport(const std::string& name) const;
+
     // Where the grabber comes from: the module's path, or the registered class.
     std::string description() const;
 

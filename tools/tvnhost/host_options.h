@@ -50,6 +50,13 @@ struct GrabOptions {
     std::optional<std::filesystem::path> out;
     enum class Progress { kAuto, kTerminal, kLines, kNone };
     Progress progress = Progress::kAuto;
+    // Input triggers: grabbing starts when the start condition is met on its input line and
+    // stops when the stop condition is; conditions are "low", "high", "rising" or "falling".
+    std::optional<std::string> start_on;
+    std::optional<std::string> stop_on;
+    int start_line = 0;
+    int stop_line = 0;
+    int input_delay_ms = 10;
 };
 
 }  // namespace tvnhost

@@ -172,6 +172,28 @@ int Run(int argc, char** argv) {
         ->check(CLI::IsMember({"auto", "terminal", "lines", "none"}))
         ->capture_default_str();
 
+    const auto conditions = CLI::IsMember({"low", "high", "rising", "falling"});
+    std::string start_on;
+    std::string stop_on;
+    CLI::Option* start_option =
+        grab->add_option("--start-on", start_on,
+                         "start grabbing when this condition is met on the start line: low, "
+                         "high, rising or falling (watched by the module's I/O functions)")
+            ->check(conditions);
+    CLI::Option* stop_option =
+        grab->add_option("--stop-on", stop_on,
+                         "stop grabbing when this condition is met on the stop line")
+            ->check(conditions);
+    grab->add_option("--start-line", grab_options.start_line, "the input line of --start-on")
+        ->check(CLI::Range(0, 1))
+        ->capture_default_str();
+    grab->add_option("--stop-line", grab_options.stop_line, "the input line of --stop-on")
+        ->check(CLI::Range(0, 1))
+        ->capture_default_str();
+    grab->add_option("--input-delay", grab_options.input_delay_ms,
+                     "milliseconds between two readings of the input line")
+        ->check(CLI::Range(0, 1000))
+        ->capture_default_str();
     CLI::App* register_module = app.add_subcommand(
         "register",
         "Register the module as a COM server (DllRegisterServer): the class JAI.TavrinJAI.1 "
@@ -190,6 +212,8 @@ int Run(int argc, char** argv) {
     if (duration_option->count() > 0) grab_options.seconds = seconds;
     if (roi_option->count() > 0) grab_options.roi = tvnhost::ParseRegionOfInterest(roi_text);
     if (out_option->count() > 0) grab_options.out = out_folder;
+    if (start_option->count() > 0) grab_options.start_on = start_on;
+    if (stop_option->count() > 0) grab_options.stop_on = stop_on;
     grab_options.progress = progress_modes.at(progress);
     // The grabber appends its own key names to the path.
     if (common.registry.empty() || common.registry.back() != '\\') common.registry += '\\';

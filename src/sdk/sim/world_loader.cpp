@@ -371,8 +371,12 @@ void ApplyValues(CameraState& camera, const Value& values) {
             status = camera.SetDouble(index, json.get<double>(), true);
         } else if (json.is_string()) {
             status = camera.SetText(index, json.get<std::string>(), true);
+        } else if (json.is_object()) {
+            // A line status of the built-in tree driven by a pattern.
+            value.ExpectObject({"pattern", "stepMs"});
+            status = camera.SetPattern(index, value.At("pattern").Text(), value.Count("stepMs", 0));
         } else {
-            Fail(value.place(), "must be a number, a text, true or false");
+            Fail(value.place(), "must be a number, a text, true, false or a pattern");
         }
         if (status != J_OK) Fail(value.place(), StatusFault(status));
     }
