@@ -109,7 +109,8 @@ TEST_P(TvnhostBadSet, GivesOneLineAndANonZeroExit) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TvnhostBadSet,
     testing::Values(
-        BadSetCase{"Nothing", {"set"}, 2, "nothing to set: give --setting or --adjustment"},
+        BadSetCase{
+            "Nothing", {"set"}, 2, "nothing to set: give --setting, --adjustment or --feature"},
         BadSetCase{"NoEquals", {"set", "-s", "1"}, 2, "--setting expects KEY=VALUE, got '1'"},
         BadSetCase{"NoValue", {"set", "-a", "8="}, 2, "--adjustment expects KEY=VALUE, got '8='"},
         BadSetCase{
