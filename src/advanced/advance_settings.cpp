@@ -18,6 +18,9 @@ namespace {
 constexpr size_t kMessageSize = 512;
 constexpr size_t kFeatureNameSize = 256;
 constexpr uint32_t kBoolTextSize = 50;
+constexpr const char kWriteFailed[] = "Error=================";
+// The floating-point setter's message has one blank more.
+constexpr const char kDoubleWriteFailed[] = "Error =================";
 
 }  // namespace
 
@@ -70,14 +73,8 @@ void CJAICard::SetAdvanceSettingsIntegerValue(int32_t group, int32_t feature, in
     LogPlainFormatted(kMessageSize, "GetAdvanceSettingsIntegerValue %s", name->c_str());
     const J_NodeHandle node = FindNode(name->c_str());
     if (node == nullptr || !IsWritable(node)) return;
-    const J_Status written = J_Node_SetValueInt64(node, 0, int64_t{value});
-    last_result_ = written;
-    RefreshImageGeometry();
-    if (written != J_OK) {
-        LogPrefixed("Error=================%s", name->c_str());
-        return;
-    }
-    SaveFeatureValue(static_cast<uint32_t>(value), *name, SavedForm::kInteger);
+    FinishFeatureWrite(J_Node_SetValueInt64(node, 0, int64_t{value}), *name, kWriteFailed,
+                       static_cast<uint32_t>(value), SavedForm::kInteger);
 }
 
 void CJAICard::SetAdvanceSettingsDoubleValue(int32_t group, int32_t feature, double value) {
@@ -87,14 +84,8 @@ void CJAICard::SetAdvanceSettingsDoubleValue(int32_t group, int32_t feature, dou
     if (!name) return;
     const J_NodeHandle node = FindNode(name->c_str());
     if (node == nullptr || !IsWritable(node)) return;
-    const J_Status written = J_Node_SetValueDouble(node, 0, value);
-    last_result_ = written;
-    RefreshImageGeometry();
-    if (written != J_OK) {
-        LogPrefixed("Error =================%s", name->c_str());
-        return;
-    }
-    SaveFeatureValue(static_cast<uint32_t>(static_cast<int64_t>(value)), *name, SavedForm::kOther);
+    FinishFeatureWrite(J_Node_SetValueDouble(node, 0, value), *name, kDoubleWriteFailed,
+                       static_cast<uint32_t>(static_cast<int64_t>(value)), SavedForm::kOther);
 }
 
 void CJAICard::SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool value) {
@@ -102,14 +93,8 @@ void CJAICard::SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool 
     if (!name) return;
     const J_NodeHandle node = FindNode(name->c_str());
     if (node == nullptr || !IsWritable(node)) return;
-    const J_Status written = J_Node_SetValueInt64(node, 0, value ? 1 : 0);
-    last_result_ = written;
-    RefreshImageGeometry();
-    if (written != J_OK) {
-        LogPrefixed("Error=================%s", name->c_str());
-        return;
-    }
-    SaveFeatureValue(value ? 1 : 0, *name, SavedForm::kOther);
+    FinishFeatureWrite(J_Node_SetValueInt64(node, 0, value ? 1 : 0), *name, kWriteFailed,
+                       value ? 1 : 0, SavedForm::kOther);
 }
 
 int32_t CJAICard::GetAdvanceSettingsEnumValue(int32_t group, int32_t feature) {
@@ -143,25 +128,8 @@ void CJAICard::SetAdvanceSettingsEnumValue(int32_t group, int32_t feature, int32
     const std::optional<std::string> name = AdvanceFeatureName(group, feature);
     if (!name) return;
     const J_NodeHandle node = FindNode(name->c_str());
-    J_Status written = last_result_;
-    if (node != nullptr) {
-        J_NodeHandle entry = nullptr;
-        int64_t value = 0;
-        written = index < 0
-                      ? J_ERR_INVALID_PARAMETER
-                      : J_Node_GetEnumEntryByIndex(node, static_cast<uint32_t>(index), &entry);
-        if (written == J_OK) written = J_Node_GetEnumEntryValue(entry, &value);
-        if (written == J_OK) written = J_Node_SetValueInt64(node, 0, value);
-        last_result_ = written;
-    }
-    RefreshImageGeometry();
-    if (written != J_OK) {
-        LogPlainFormatted(kMessageSize, "JAI - GigE %s Set %d Error :%d", name->c_str(), index,
-                          written);
-        return;
-    }
-    // The index is saved, not the entry's value.
-    SaveFeatureValue(static_cast<uint32_t>(index), *name, SavedForm::kEntryPosition);
+    // A node the camera does not know fails with the look-up's result.
+    FinishChoiceWrite(node != nullptr ? WriteChoice(node, index) : last_result_, *name, index);
 }
 
 bool CJAICard::GetAdvanceSettingsBoolValue(int32_t group, int32_t feature) {

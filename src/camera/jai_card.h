@@ -238,6 +238,12 @@ private:
     void SaveSetting(uint32_t value, std::string_view name);
     // Saves a feature's value under its name and under the fixed name that means the same.
     void SaveFeatureValue(uint32_t value, std::string_view name, SavedForm form);
+    // After a feature write by name: follows the image geometry, then logs the failure as
+    // `failure` and the name (prefixed), or saves the value.
+    void FinishFeatureWrite(J_Status written, const std::string& name, const char* failure,
+                            uint32_t saved, SavedForm form);
+    // The same for an entry position, with the entry failure's plain message.
+    void FinishChoiceWrite(J_Status written, const std::string& name, int32_t index);
     // Node access of the tree walks and the advanced page (advanced/).
     uint32_t CountChildren(const char* parent);
     J_NodeHandle ChildAt(const char* parent, uint32_t position);

@@ -6,12 +6,11 @@
 #include "camera/jai_card.h"
 #include "settings/bounds.h"
 
-using tvn::camera::LogPlainFormatted;
 using tvn::camera::LogPrefixed;
 
 namespace {
 
-constexpr size_t kMessageSize = 512;
+constexpr const char kWriteFailed[] = "Error=================";
 
 }  // namespace
 
@@ -37,14 +36,8 @@ void CJAICard::SetFeatureInt(int32_t key, int32_t value) {
     const std::string* name = nullptr;
     const J_NodeHandle node = FindExtraFeature(key, &name);
     if (node == nullptr || !IsReadWrite(node)) return;
-    const J_Status written = J_Node_SetValueInt64(node, 0, int64_t{value});
-    last_result_ = written;
-    RefreshImageGeometry();
-    if (written != J_OK) {
-        LogPrefixed("Error=================%s", name->c_str());
-        return;
-    }
-    SaveFeatureValue(static_cast<uint32_t>(value), *name, SavedForm::kInteger);
+    FinishFeatureWrite(J_Node_SetValueInt64(node, 0, int64_t{value}), *name, kWriteFailed,
+                       static_cast<uint32_t>(value), SavedForm::kInteger);
 }
 
 void CJAICard::SetFeatureDouble(int32_t key, double value) {
@@ -54,14 +47,8 @@ void CJAICard::SetFeatureDouble(int32_t key, double value) {
     const std::string* name = nullptr;
     const J_NodeHandle node = FindExtraFeature(key, &name);
     if (node == nullptr || !IsReadWrite(node)) return;
-    const J_Status written = J_Node_SetValueDouble(node, 0, value);
-    last_result_ = written;
-    RefreshImageGeometry();
-    if (written != J_OK) {
-        LogPrefixed("Error=================%s", name->c_str());
-        return;
-    }
-    SaveFeatureValue(static_cast<uint32_t>(static_cast<int64_t>(value)), *name, SavedForm::kOther);
+    FinishFeatureWrite(J_Node_SetValueDouble(node, 0, value), *name, kWriteFailed,
+                       static_cast<uint32_t>(static_cast<int64_t>(value)), SavedForm::kOther);
 }
 
 void CJAICard::ExecuteFeature(int32_t key) {
@@ -83,13 +70,5 @@ void CJAICard::SetFeatureChoice(int32_t key, int32_t index) {
     const std::string* name = nullptr;
     const J_NodeHandle node = FindExtraFeature(key, &name);
     if (node == nullptr) return;
-    const J_Status written = WriteChoice(node, index);
-    RefreshImageGeometry();
-    if (written != J_OK) {
-        LogPlainFormatted(kMessageSize, "JAI - GigE %s Set %d Error :%d", name->c_str(), index,
-                          written);
-        return;
-    }
-    // The index is saved, not the entry's value.
-    SaveFeatureValue(static_cast<uint32_t>(index), *name, SavedForm::kEntryPosition);
+    FinishChoiceWrite(WriteChoice(node, index), *name, index);
 }

@@ -133,6 +133,30 @@ void CJAICard::SaveSetting(uint32_t value, std::string_view name) {
     if (settings_loading_ == 0) WriteRegistryDword(value, name);
 }
 
+void CJAICard::FinishFeatureWrite(J_Status written, const std::string& name, const char* failure,
+                                  uint32_t saved, SavedForm form) {
+    last_result_ = written;
+    // A changed feature (binning, for example) can change the maximum size and the pixel format.
+    RefreshImageGeometry();
+    if (written != J_OK) {
+        tvn::camera::LogPrefixed("%s%s", failure, name.c_str());
+        return;
+    }
+    SaveFeatureValue(saved, name, form);
+}
+
+void CJAICard::FinishChoiceWrite(J_Status written, const std::string& name, int32_t index) {
+    constexpr size_t kMessageSize = 512;
+    RefreshImageGeometry();
+    if (written != J_OK) {
+        tvn::camera::LogPlainFormatted(kMessageSize, "JAI - GigE %s Set %d Error :%d", name.c_str(),
+                                       index, written);
+        return;
+    }
+    // The index is saved, not the entry's value.
+    SaveFeatureValue(static_cast<uint32_t>(index), name, SavedForm::kEntryPosition);
+}
+
 void CJAICard::SaveFeatureValue(uint32_t value, std::string_view name, SavedForm form) {
     SaveSetting(value, name);
     for (const FixedSavedName& fixed : kFixedSavedNames) {
