@@ -8,16 +8,7 @@
 #include <vector>
 
 #include "com/com.h"
-
-// What the host is told a feature is; the catalogue stores no other kind.
-enum class FeatureKind : int32_t {
-    kEnumeration = 0,
-    kInteger = 1,
-    kFloat = 2,
-    kBoolean = 3,
-    kCommand = 4,
-    kUnsupported = 100,
-};
+#include "host/advance_settings_prop.h"
 
 // One offered entry of an enumeration: its position among all entries of the node (the value
 // the enumeration operations take) and its display name.

@@ -26,6 +26,8 @@ std::string KindName(LONG kind) {
             return "boolean";
         case FeatureKind::kCommand:
             return "command";
+        case FeatureKind::kUnsupported:
+            break;
     }
     return "kind " + std::to_string(kind);
 }
@@ -115,6 +117,8 @@ std::string FeatureValueText(ITavrinAdvanceSettingsProp* advanced,
         }
         case FeatureKind::kCommand:
             return "command";
+        case FeatureKind::kUnsupported:
+            break;
     }
     return KindName(feature.kind);
 }

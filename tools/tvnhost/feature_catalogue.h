@@ -8,15 +8,6 @@
 
 namespace tvnhost {
 
-// The feature kinds of the advanced settings interface.
-enum class FeatureKind : LONG {
-    kEnumeration = 0,
-    kInteger = 1,
-    kFloat = 2,
-    kBoolean = 3,
-    kCommand = 4,
-};
-
 std::string KindName(LONG kind);
 
 struct FeatureEntry {

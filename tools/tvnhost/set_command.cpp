@@ -337,7 +337,8 @@ void ChangeFeature(Grabber& grabber, const FeatureChange& change, std::ostream& 
             return;
         }
         case FeatureKind::kCommand:
-            return;
+        case FeatureKind::kUnsupported:
+            break;
     }
     throw HostError(ExitCode::kUsage, label + " is of a kind tvnhost cannot set");
 }
