@@ -18,7 +18,9 @@ bool HasLine(const std::string& out, const std::string& line) {
 }
 
 TEST(TvnhostFeatures, InfoListsEveryGroupAndFeatureWithKindValueAndRangeOrEntries) {
-    const auto run = RunTvnhost({"info", "--all"});
+    // A registry of the test's own: under Wine every test shares one registry.
+    const std::string registry = tvn::test::UniqueRegistryPath();
+    const auto run = RunTvnhost({"--registry", registry, "info", "--all"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     for (const char* line : {
              "advanced settings of JAI GigE Camera (9 groups):",
@@ -34,7 +36,7 @@ TEST(TvnhostFeatures, InfoListsEveryGroupAndFeatureWithKindValueAndRangeOrEntrie
          }) {
         EXPECT_TRUE(HasLine(run.out, line)) << line << "\n" << run.out;
     }
-    const auto plain = RunTvnhost({"info"});
+    const auto plain = RunTvnhost({"--registry", registry, "info"});
     EXPECT_FALSE(HasLine(plain.out, "    DeviceFactoryTestMode [integer]: 0 (0 to 3), invisible"));
     EXPECT_TRUE(HasLine(plain.out, "  (1 invisible features not shown; --all shows them)"))
         << plain.out;

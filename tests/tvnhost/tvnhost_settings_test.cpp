@@ -24,7 +24,9 @@ bool HasLine(const std::string& out, const std::string& line) {
 }
 
 TEST(TvnhostSettings, InfoListsTheSettingsAndAdjustmentsWithKeysChoicesAndRanges) {
-    const auto run = RunTvnhost({"info"});
+    // A registry of the test's own: under Wine every test shares one registry, where another
+    // test's saved settings would be applied at the opening.
+    const auto run = RunTvnhost({"--registry", tvn::test::UniqueRegistryPath(), "info"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     for (const char* line :
          {"camera:             CM-080GE [U305120]",
@@ -40,7 +42,8 @@ TEST(TvnhostSettings, InfoListsTheSettingsAndAdjustmentsWithKeysChoicesAndRanges
 }
 
 TEST(TvnhostSettings, SetChangesTheImageFormatAndTheExposureAndShowsThemTakeEffect) {
-    const auto run = RunTvnhost({"set", "--setting", "1=2", "-a", "10=400", "-a", "11=1000"});
+    const auto run = RunTvnhost({"--registry", tvn::test::UniqueRegistryPath(), "set", "--setting",
+                                 "1=2", "-a", "10=400", "-a", "11=1000"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(Lines(run.out),
               (std::vector<std::string>{
@@ -50,7 +53,8 @@ TEST(TvnhostSettings, SetChangesTheImageFormatAndTheExposureAndShowsThemTakeEffe
 }
 
 TEST(TvnhostSettings, SetSwitchesTheCameraAndTheImageFollows) {
-    const auto run = RunTvnhost({"set", "-s", "0=1"});
+    const auto run =
+        RunTvnhost({"--registry", tvn::test::UniqueRegistryPath(), "set", "-s", "0=1"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(Lines(run.out),
               (std::vector<std::string>{
