@@ -50,8 +50,11 @@ std::shared_ptr<const World> BuildFromFile(const std::string& path, J_Status& st
 }  // namespace
 
 Simulation& Simulation::Instance() {
-    static Simulation simulation;
-    return simulation;
+    // Never destroyed: a stream that is still acquiring when the process ends (its caller never
+    // managed to stop it) keeps its thread, which Windows has already ended by then, and waiting
+    // for that thread from a static destructor would hold the process's exit for ever.
+    static Simulation* const simulation = new Simulation;
+    return *simulation;
 }
 
 std::shared_ptr<const World> Simulation::WorldFromEnvironment(
