@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "camera/camera_directory.h"
@@ -129,13 +130,28 @@ void UseTheLists(CJAICard& card) {
     for (int32_t key = 21; key < 26; ++key) card.SetCurrentChoice(key, 1);
 }
 
+// A registry store and object names of this process's own; the store is a temporary file, kept
+// out of the run's folder, which libFuzzer reads as its corpus.
+std::string& StorePath() {
+    static std::string path;
+    return path;
+}
+
+void RemoveStore() {
+    std::error_code ignored;
+    std::filesystem::remove(StorePath(), ignored);
+    std::filesystem::remove(StorePath() + ".lock", ignored);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    // A registry store and object names of this process's own, in the run's folder.
     const std::string tag = std::to_string(tvn::platform::CurrentProcessId());
-    tvn::platform::SetEnvironment("TVN_REGISTRY", "camera_texts-" + tag + ".reg");
+    StorePath() =
+        (std::filesystem::temp_directory_path() / ("tvn-camera-texts-" + tag + ".reg")).string();
+    tvn::platform::SetEnvironment("TVN_REGISTRY", StorePath());
     tvn::platform::SetEnvironment("TVN_OBJECT_NAMESPACE", "tvn-fuzz-" + tag + "-");
+    std::atexit(RemoveStore);
     return 0;
 }
 
