@@ -8,15 +8,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "com/com_ptr.h"
 #include "com/scoped_bstr.h"
+#include "counted_allocations.h"
 #include "host_support/grabber_module.h"
 #include "plain_sdk_stream.h"
 #include "platform/clock.h"
@@ -25,36 +24,6 @@
 #include "sdk/jai_factory.h"
 #include "sdk/sim/sim_control.h"
 #include "timesource/shared_timebase.h"
-
-// Every allocation of the process, the module's included, goes through these.
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-void* CountedAllocation(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAllocation(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAllocation(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t /*size*/) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t /*size*/) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -134,14 +103,14 @@ void BM_GrabberLoop(benchmark::State& state) {
     {
         Grabbing grabbing(grabber);
         for (int i = 0; i < kWarmUpFrames; ++i) ReadOne(grabber);
-        const uint64_t allocations = g_allocations.load();
+        const uint64_t allocations = tvn::bench::AllocationCount();
         for ([[maybe_unused]] auto _ : state) {
             if (!ReadOne(grabber)) {
                 state.SkipWithError("no image");
                 break;
             }
         }
-        const uint64_t counted = g_allocations.load() - allocations;
+        const uint64_t counted = tvn::bench::AllocationCount() - allocations;
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
         state.counters["allocs_per_frame"] =

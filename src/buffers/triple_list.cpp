@@ -34,17 +34,16 @@ CTripleList::CTripleList(double counter_reading)
 }
 
 // Members release the rest: buffers (also any left queued, which only happens when the card
-// is destroyed without stopping), events, the plug-in and the timebase view.
-CTripleList::~CTripleList() = default;
+// is destroyed without stopping), events and the timebase view. A plug-in still initialised
+// (the list is destroyed while grabbing) is uninitialised before it goes.
+CTripleList::~CTripleList() {
+    DropTimeSource();
+}
 
 bool CTripleList::StampImage(CImageWrapper* record) {
     if (record == nullptr) return false;
     ImageHeader* header = record->GetHeader();
     return timebase_.GetTimebaseStamp(header->seconds, header->milliseconds, header->microseconds);
-}
-
-bool CTripleList::ProcessWithTimeSource(ImageHeader* header) {
-    return time_source_ ? time_source_->ProcessImageData(header) : false;
 }
 
 void CTripleList::WriteRegistryBinary(std::string_view name, const void* data, uint32_t size) {
@@ -175,16 +174,12 @@ bool CTripleList::CommitFilledBuffer() {
                 // list and the draining loops of StartGrab and StopGrab end.
                 if (record->data() != nullptr) {
                     StampImage(record);
-                    if (time_source_) {
-                        try {
-                            ProcessWithTimeSource(record->GetHeader());
-                        } catch (...) {
-                            time_source_.reset();
-                        }
+                    ProcessWithTimeSource(record->GetHeader());
+                    if (const int32_t offset = time_offset_; offset != 0) {
+                        ApplyTimeOffset(*record->GetHeader(), offset);
                     }
-                    if (time_offset_ != 0) ApplyTimeOffset(*record->GetHeader(), time_offset_);
-                    if (time_code_offset_ != 0) {
-                        AdjustTimeCode(record->data(), time_code_offset_, time_code_frame_rate_);
+                    if (const int32_t offset = time_code_offset_; offset != 0) {
+                        AdjustTimeCode(record->data(), offset, time_code_frame_rate_);
                     }
                 }
                 filled_.splice_back(queued_, queued_.begin());
@@ -209,7 +204,7 @@ ImageHeader* CTripleList::GetNextImage(bool& waited) {
 }
 
 void CTripleList::StartGrab() {
-    if (time_source_) time_source_->ClearEvents();
+    if (const auto source = CurrentTimeSource()) source->ClearEvents();
     {
         CriticalSectionLock filled_lock(filled_lock_);
         CriticalSectionLock free_lock(free_lock_);
@@ -230,13 +225,11 @@ void CTripleList::StartGrab() {
 }
 
 void CTripleList::StopGrab() {
-    if (time_source_) time_source_->Uninitialize();
+    UninitializeTimeSource();
     // Buffers queued but never filled end in the filled list, stamped with the stop time.
     while (CommitFilledBuffer()) {
     }
 }
-
-void CTripleList::LoadTimeSource() {}
 
 void CTripleList::WakeGrabber() {
     CriticalSectionLock event_lock(grab_event_lock_);

@@ -41,7 +41,8 @@ public:
 
     // Writes the shared timebase's time into the record's header; false for a null record.
     virtual bool StampImage(CImageWrapper* record);
-    // Lets the time-source plug-in rework the header; false without a plug-in.
+    // Lets the time-source plug-in rework the header; false without a plug-in. A plug-in that
+    // fails is dropped, and the system clock is used from then on.
     virtual bool ProcessWithTimeSource(ImageHeader* header);
     // Write one value into the settings key below HKEY_CURRENT_USER; failures are ignored.
     virtual void WriteRegistryBinary(std::string_view name, const void* data, uint32_t size);
@@ -103,10 +104,17 @@ public:
     std::unique_ptr<tvn::platform::RegistryKey> OpenSettingsKey(
         tvn::platform::RegistryAccess access) const;
 
-    // The time source manager's settings. They change only while no stream runs: the stream
-    // thread reads them in each commit (and deletes a plug-in that throws).
-    CTimeStamp* TimeSource() const { return time_source_.get(); }
-    void SetTimeSource(std::unique_ptr<CTimeStamp> source) { time_source_ = std::move(source); }
+    // The time source manager (timesource/time_source_manager.cpp). The stream thread calls
+    // the plug-in under the time source lock, which a change of the time source takes too; the
+    // host's queries take a reference to the plug-in under that lock and call it outside, so
+    // that no plug-in is dropped while it is being called. The corrections are atomic because
+    // a host may start acquisition again while the stream thread runs.
+    CTimeStamp* TimeSource() const;
+    // Installs a time source; `initialised` tells whether it must be uninitialised when
+    // dropped.
+    void SetTimeSource(std::unique_ptr<CTimeStamp> source, bool initialised = false) {
+        ReplaceTimeSource(std::move(source), initialised);
+    }
     int32_t TimeOffset() const { return time_offset_; }
     void SetTimeOffset(int32_t microseconds) { time_offset_ = microseconds; }
     int32_t TimeCodeOffset() const { return time_code_offset_; }
@@ -115,6 +123,12 @@ public:
     void SetTimeCodeFrameRate(int32_t frames_per_second) {
         time_code_frame_rate_ = frames_per_second;
     }
+    // The host's queries; without a time source they answer as the system clock does.
+    int32_t GetTimeSourceSyncStatus() const;
+    int32_t IsTimeSourceGPSSupported() const;
+    // Always true.
+    bool ReadTimeSourceGPSData(int32_t value, bool flag) const;
+    uint8_t StopTimeSourceGPSData() const;
 
     // For the stream thread: finds the queued record whose data starts at `data` and moves it
     // to the front of the queued list, so that the next commit takes it. Null when none matches.
@@ -143,6 +157,15 @@ private:
     explicit CTripleList(double counter_reading);
     tvn::platform::CriticalSection& LockOf(ListId list);
     RecordList& ListOf(ListId list);
+    // The time source a host query may call, held for the query's length.
+    std::shared_ptr<CTimeStamp> CurrentTimeSource() const;
+    // Makes `next` the time source. The one it replaces is uninitialised when it was
+    // initialised and not yet uninitialised, then released (destroyed once no query holds it).
+    void ReplaceTimeSource(std::shared_ptr<CTimeStamp> next, bool initialised);
+    // Back to the system clock.
+    void DropTimeSource() { ReplaceTimeSource(nullptr, false); }
+    // Stopping: the plug-in is uninitialised.
+    void UninitializeTimeSource();
     // Removes one record of `from` (whose lock the caller holds): retired while the data stream
     // has it announced, freed otherwise.
     void RetireOrFree(RecordList& from, RecordList::iterator position);
@@ -173,10 +196,13 @@ private:
     std::atomic<int32_t> current_usage_{0};
     std::atomic<int32_t> maximum_usage_{0};
     int32_t allocation_granularity_ = 512;
-    std::unique_ptr<CTimeStamp> time_source_;
-    int32_t time_offset_ = 0;
-    int32_t time_code_offset_ = 0;
-    int32_t time_code_frame_rate_ = 30;
+    std::shared_ptr<CTimeStamp> time_source_;
+    bool time_source_initialised_ = false;
+    // Held to change time_source_ and by a host query to take its reference.
+    mutable tvn::platform::CriticalSection time_source_lock_;
+    std::atomic<int32_t> time_offset_{0};
+    std::atomic<int32_t> time_code_offset_{0};
+    std::atomic<int32_t> time_code_frame_rate_{30};
     SharedTimebase timebase_;
     std::u16string sub_key_text_;
     std::u16string settings_key_path_;

@@ -4,6 +4,7 @@
 
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "camera/sdk_release.h"
 #include "platform/critical_section.h"
 #include "platform/event.h"
 #include "platform/thread.h"
@@ -11,6 +12,7 @@
 
 using tvn::camera::LogPlainFormatted;
 using tvn::camera::LogPrefixed;
+using tvn::camera::Succeeded;
 using tvn::platform::ManualResetEvent;
 using tvn::settings::IsPlanarRgb;
 using tvn::settings::PlanarRgbPlaneBytes;
@@ -23,13 +25,6 @@ constexpr size_t kErrorMessageSize = 256;
 // Deleted and freed buffers too: they stay announced until revoked.
 constexpr std::array kAllLists{CTripleList::ListId::kFilled, CTripleList::ListId::kFree,
                                CTripleList::ListId::kQueued, CTripleList::ListId::kRetired};
-
-// Reports a call of the stream's taking down that the SDK refused; true when it succeeded.
-bool Succeeded(const char* call, J_Status status) {
-    if (status == J_OK) return true;
-    LogPlainFormatted(kErrorMessageSize, "%s failed. Error code: %d", call, status);
-    return false;
-}
 
 // A node handle of its own: the card's belongs to the host's user-interface thread.
 void RunNodeCommand(J_CameraHandle camera, const char* name) {
@@ -208,10 +203,7 @@ void CJAICard::StreamImageThread() {
     Succeeded("J_DataStream_UnRegisterEvent",
               J_DataStream_UnRegisterEvent(data_stream_handle_, J_EVENT_NEW_BUFFER));
     LogPrefixed("Unregister Stream Event");
-    // A refusal may pass: the condition is closed once more before it is given up.
-    if (condition != nullptr && !Succeeded("J_Event_Close", J_Event_Close(condition))) {
-        Succeeded("J_Event_Close", J_Event_Close(condition));
-    }
+    tvn::camera::CloseEventCondition(condition);
     LogPrefixed("Stop Stream Image Thread...");
 }
 

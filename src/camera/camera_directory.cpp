@@ -11,6 +11,7 @@ CameraDirectory& CameraDirectory::Process() {
 }
 
 bool CameraDirectory::OpenFactory() {
+    const tvn::platform::CriticalSectionLock lock(lock_);
     if (factory_open_count_ > 0) {
         ++factory_open_count_;
         return true;
@@ -58,6 +59,7 @@ bool CameraDirectory::OpenFactory() {
 }
 
 void CameraDirectory::CloseFactory() {
+    const tvn::platform::CriticalSectionLock lock(lock_);
     if (--factory_open_count_ != 0) return;
     LogPrefixed("Close Factory");
     if (factory_handle_ != nullptr) {
@@ -67,6 +69,7 @@ void CameraDirectory::CloseFactory() {
 }
 
 int32_t CameraDirectory::GetUniqueNumOfCameras() {
+    const tvn::platform::CriticalSectionLock lock(lock_);
     if (!camera_table_.empty()) return static_cast<int32_t>(camera_table_.size());
     if (factory_handle_ == nullptr) return 0;
 
@@ -83,12 +86,14 @@ int32_t CameraDirectory::GetUniqueNumOfCameras() {
                                          &size) != J_OK) {
             continue;
         }
+        TerminateSdkText(camera_id);
         char mac[kTextSize] = {};
         size = kTextSize;
         if (J_Factory_GetCameraInfo(factory_handle_, camera_id, J_CAMERA_INFO_MAC_ADDRESS, mac,
                                     &size) != J_OK) {
             continue;
         }
+        TerminateSdkText(mac);
         // A camera listed under several IDs keeps the one met first.
         camera_table_.try_emplace(mac, camera_id);
     }

@@ -7,13 +7,15 @@
 #include <string>
 
 #include "camera/in_use_table.h"
+#include "platform/critical_section.h"
 #include "sdk/jai_factory.h"
 
 class CJAICard;
 
 // The process's camera directory: the SDK factory shared by every camera card, the table of
-// cameras (one entry per MAC address) and the cross-process table of cameras in use. It has no
-// lock: every operation runs on the thread that creates, switches or destroys a card.
+// cameras (one entry per MAC address) and the cross-process table of cameras in use. Host
+// threads may create and destroy cards at once: opening, choosing and releasing a camera run
+// one at a time under the directory's lock.
 class CameraDirectory {
 public:
     static constexpr size_t kTextSize = 512;
@@ -51,7 +53,7 @@ public:
     // The cross-process table of cameras in use (in_use_table.h).
     bool AttachInUseTable();
     bool IsCameraInUse(const char* mac);
-    void SetInUseCamera(const char* mac);
+    bool SetInUseCamera(const char* mac);
     void SetUnuseCamera(const char* mac);
     // Keeps other processes from changing the table while it lives, so that a camera found
     // free stays free until it is marked.
@@ -59,12 +61,20 @@ public:
         return tvn::camera::InUseTable::Lock(in_use_table_);
     }
 
-    // MAC address -> camera ID, in ascending byte order of the MAC address.
+    // MAC address -> camera ID, in ascending byte order of the MAC address. Filled once, while
+    // the first card is opened, and never changed after.
     const std::map<std::string, std::string>& camera_table() const { return camera_table_; }
     J_FactoryHandle factory_handle() const { return factory_handle_; }
     int32_t factory_open_count() const { return factory_open_count_; }
 
 private:
+    // A text the SDK wrote into a buffer of kTextSize bytes ends within it, even where the SDK
+    // filled the whole buffer.
+    static void TerminateSdkText(char (&text)[kTextSize]) { text[kTextSize - 1] = '\0'; }
+
+    // Entered by every operation that reads or changes the factory or the camera table;
+    // recursive, as those operations call each other. The in-use table has a lock of its own.
+    tvn::platform::CriticalSection lock_;
     tvn::camera::InUseTable in_use_table_;
     std::map<std::string, std::string> camera_table_;
     J_FactoryHandle factory_handle_ = nullptr;

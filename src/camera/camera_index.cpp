@@ -80,6 +80,14 @@ void CJAICard::SetCameraIndex(int32_t position) {
     if (directory_.IsCameraInUse(mac.c_str())) return;
     const J_CameraHandle camera = directory_.OpenCameraById(*this, camera_id.c_str());
     if (camera == nullptr) return;
+    // Marked before the previous camera is given back and before it is configured: a camera
+    // this process holds is never taken by another, also when its configuration fails (the
+    // card's release unmarks it). A camera that cannot be marked is not taken.
+    LogPrefixed("Set camera in use");
+    if (!directory_.SetInUseCamera(mac.c_str())) {
+        J_Camera_Close(camera);
+        return;
+    }
 
     // The monitoring threads read the lines through the camera handle: none reads through the
     // camera closed here.
@@ -102,10 +110,6 @@ void CJAICard::SetCameraIndex(int32_t position) {
     std::memcpy(camera_id_, camera_id.data(), length);
     camera_id_[length] = '\0';
 
-    // Marked before it is configured: a camera this process holds is never taken by another,
-    // also when its configuration fails; the card's release unmarks it.
-    LogPrefixed("Set camera in use");
-    directory_.SetInUseCamera(mac.c_str());
     directory_.ApplyDefaultParameters(*this);
     ReallocateBuffers();
     directory_.SaveLastCamera(*this, mac.c_str());

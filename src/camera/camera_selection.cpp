@@ -20,13 +20,16 @@ void CopyText(char* target, size_t size, const std::string& text) {
 }  // namespace
 
 void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
+    const tvn::platform::CriticalSectionLock lock(lock_);
     if (!OpenFactory()) throw "JAI Factory Initializztion Failed!";
-    // A card that cannot be made ready gives back what it took: its camera, then the factory.
+    char mac[kTextSize] = {};
+    bool marked = false;
+    // A card that cannot be made ready gives back what it took: its camera, the factory, then
+    // the mark, so that the camera is free only once it is closed.
     try {
         // From the first check to the mark: no other process takes the camera chosen here.
         const auto in_use_lock = LockInUseTable();
         bool opened = false;
-        char mac[kTextSize] = {};
 
         LogPrefixed("Step 3 Try to load lastest camera");
         if (ReadLastCamera(card, mac, sizeof mac)) {
@@ -74,7 +77,9 @@ void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
 
         LogPrefixed("Step 8 Set Camera in use");
         LogPlain(mac);
-        SetInUseCamera(mac);
+        // A camera that cannot be marked would be free to every other process: it is not taken.
+        marked = SetInUseCamera(mac);
+        if (!marked) throw "Could not find any free camera!";
         SaveLastCamera(card, mac);
         LogPrefixed("Initialization done.\n");
     } catch (...) {
@@ -83,6 +88,7 @@ void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
             card.camera_handle_ = nullptr;
         }
         CloseFactory();
+        if (marked) SetUnuseCamera(mac);
         throw;
     }
 }
@@ -94,12 +100,14 @@ J_CameraHandle CameraDirectory::OpenCameraById(CJAICard& card, const char* camer
 }
 
 void CameraDirectory::ReleaseCamera(CJAICard& card) {
+    const tvn::platform::CriticalSectionLock lock(lock_);
     if (card.camera_handle_ != nullptr) {
         LogPrefixed(" Get Camera Mac address");
         char mac[kTextSize] = {};
         uint32_t size = kTextSize;
         card.last_result_ = J_Factory_GetCameraInfo(factory_handle_, card.camera_id_,
                                                     J_CAMERA_INFO_MAC_ADDRESS, mac, &size);
+        TerminateSdkText(mac);
         // Without its MAC address the camera cannot be found in the in-use table.
         if (card.last_result_ == J_OK) SetUnuseCamera(mac);
         LogPrefixed("Close Camera");

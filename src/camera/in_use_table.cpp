@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "camera/camera_directory.h"
+#include "camera/camera_holder_name.h"
 #include "camera/debug_log.h"
 
 namespace tvn::camera {
@@ -16,7 +19,7 @@ constexpr char kMutexName[] = "ZENDRILUX_JAI_GIGE_INUSE_MUTEX";
 
 }  // namespace
 
-InUseTable::Lock::Lock(InUseTable& table) {
+InUseTable::Lock::Lock(InUseTable& table) : threads_(table.threads_) {
     if (!table.mutex_) return;
     if (table.mutex_->Lock()) {
         held_ = table.mutex_.get();
@@ -56,12 +59,17 @@ bool InUseTable::Attach() {
 bool InUseTable::IsInUse(const char* mac) {
     const Lock lock(*this);
     if (!ReadShared()) return true;
-    return std::strstr(copy_, mac) != nullptr;
+    if (held_.contains(std::string_view(mac))) return true;
+    if (platform::HolderLock::Query(CameraHolderName(mac)) != platform::HolderLock::State::kFree) {
+        return true;
+    }
+    RemoveStaleMarks(mac);
+    return false;
 }
 
-void InUseTable::SetInUse(const char* mac) {
+bool InUseTable::SetInUse(const char* mac) {
     const Lock lock(*this);
-    if (!ReadShared()) return;
+    if (!ReadShared()) return false;
     LogPrefixed("Before SetInUseCamera %s", copy_);
     // The text and its zero must stay within the shared bytes; a text that other processes
     // left without its zero there has no room at all.
@@ -69,15 +77,32 @@ void InUseTable::SetInUse(const char* mac) {
     const size_t added = std::strlen(mac);
     if (added >= kSharedBytes - length) {
         LogPrefixed("The camera-in-use table is full: %s is not marked", mac);
-        return;
+        return false;
     }
+    auto holding = held_.find(std::string_view(mac));
+    if (holding == held_.end()) {
+        auto taken = platform::HolderLock::Take(CameraHolderName(mac));
+        if (!taken) {
+            LogPrefixed("The camera %s cannot be locked: it is not marked", mac);
+            return false;
+        }
+        holding = held_.emplace(mac, Holding{std::move(taken), 0}).first;
+    }
+    // The hold counts from here; a mark that does not reach the shared text gives it back.
+    ++holding->second.marks;
+    HoldRelease release{*this, mac};
     std::memcpy(copy_ + length, mac, added + 1);
     LogPrefixed("After SetInUseCamera %s", copy_);
-    WriteShared();
+    if (!WriteShared()) return false;
+    release.mac = nullptr;
+    return true;
 }
 
 void InUseTable::SetUnuse(const char* mac) {
     const Lock lock(*this);
+    // The hold goes last, also when the text cannot be changed: a mark without a holder is
+    // removed by the next look at it.
+    const HoldRelease release{*this, mac};
     if (!ReadShared()) return;
     char* const found = std::strstr(copy_, mac);
     if (found == nullptr) return;
@@ -85,6 +110,25 @@ void InUseTable::SetUnuse(const char* mac) {
     const char* const rest = found + std::strlen(mac);
     std::memmove(found, rest, std::strlen(rest) + 1);
     LogPrefixed("After SetUnuseCamera %s", copy_);
+    WriteShared();
+}
+
+InUseTable::HoldRelease::~HoldRelease() {
+    if (mac == nullptr) return;
+    const auto holding = table.held_.find(std::string_view(mac));
+    if (holding != table.held_.end() && --holding->second.marks == 0) {
+        table.held_.erase(holding);
+    }
+}
+
+void InUseTable::RemoveStaleMarks(const char* mac) {
+    const size_t length = std::strlen(mac);
+    if (length == 0 || std::strstr(copy_, mac) == nullptr) return;
+    LogPrefixed("The holder of %s has ended: its mark is removed", mac);
+    for (char* found = std::strstr(copy_, mac); found != nullptr; found = std::strstr(found, mac)) {
+        const char* const rest = found + length;
+        std::memmove(found, rest, std::strlen(rest) + 1);
+    }
     WriteShared();
 }
 
@@ -99,13 +143,14 @@ bool InUseTable::ReadShared() {
     return true;
 }
 
-void InUseTable::WriteShared() {
+bool InUseTable::WriteShared() {
     const auto view = mapping_ ? mapping_->Map(kObjectSize) : nullptr;
     if (!view) {
         LogPrefixed("Could not map the camera-in-use table");
-        return;
+        return false;
     }
     std::memcpy(view->data(), copy_, kSharedBytes);
+    return true;
 }
 
 }  // namespace tvn::camera
@@ -118,8 +163,8 @@ bool CameraDirectory::IsCameraInUse(const char* mac) {
     return in_use_table_.IsInUse(mac);
 }
 
-void CameraDirectory::SetInUseCamera(const char* mac) {
-    in_use_table_.SetInUse(mac);
+bool CameraDirectory::SetInUseCamera(const char* mac) {
+    return in_use_table_.SetInUse(mac);
 }
 
 void CameraDirectory::SetUnuseCamera(const char* mac) {

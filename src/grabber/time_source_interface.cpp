@@ -1,22 +1,24 @@
 #include "grabber/time_source_interface.h"
 
-// Without a time-source plug-in the card stamps with the system clock, which reports no
-// synchronisation and no GPS data.
+// Each call answers for the time source of the card's frame buffer list; before Load nothing
+// is called and the caller's variables stay as they are.
 
 HRESULT CTimeSourceInterface::QuerySyncStatus(LONG* status) {
-    if (list_) *status = 0;
+    if (list_) *status = list_->GetTimeSourceSyncStatus();
     return S_OK;
 }
 
 HRESULT CTimeSourceInterface::QueryGPSSupport(LONG* supported) {
-    if (list_) *supported = 0;
+    if (list_) *supported = list_->IsTimeSourceGPSSupported();
     return S_OK;
 }
 
-HRESULT CTimeSourceInterface::RequestGPSData(LONG* /*value*/, LONG /*flag*/) {
+HRESULT CTimeSourceInterface::RequestGPSData(LONG* value, LONG flag) {
+    if (list_) list_->ReadTimeSourceGPSData(static_cast<int32_t>(*value), flag != 0);
     return S_OK;
 }
 
 HRESULT CTimeSourceInterface::StopGPSData() {
+    if (list_) list_->StopTimeSourceGPSData();
     return S_OK;
 }

@@ -10,6 +10,8 @@ class DynamicLibrary {
 public:
     // nullptr when the library cannot be loaded.
     static std::unique_ptr<DynamicLibrary> Load(const std::string& path);
+    // The same for a wide path (LoadLibraryW; UTF-8 on POSIX).
+    static std::unique_ptr<DynamicLibrary> LoadWide(const std::u16string& path);
     ~DynamicLibrary();
     DynamicLibrary(const DynamicLibrary&) = delete;
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;

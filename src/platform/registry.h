@@ -34,6 +34,10 @@ public:
     // byte (an empty value gives an empty text), and it fits in max_bytes including the zero.
     std::optional<std::string> ReadString(std::string_view name,
                                           std::size_t max_bytes = 65536) const;
+    // As ReadString; the text of a REG_EXPAND_SZ value comes with its %NAME% references to
+    // environment variables expanded (max_bytes bounds the stored text, not the expansion).
+    std::optional<std::string> ReadExpandedString(std::string_view name,
+                                                  std::size_t max_bytes = 65536) const;
     // The bytes of a REG_BINARY value.
     std::optional<std::string> ReadBinary(std::string_view name) const;
     // ReadString's text as UTF-16, for texts the ANSI code page cannot hold (file paths).
@@ -42,6 +46,8 @@ public:
     bool WriteDword(std::string_view name, uint32_t value);
     // REG_SZ, stored with its terminating zero (length + 1 bytes).
     bool WriteString(std::string_view name, std::string_view text);
+    // REG_EXPAND_SZ, stored like WriteString.
+    bool WriteExpandString(std::string_view name, std::string_view text);
     // REG_SZ from UTF-16, stored without loss whatever the ANSI code page.
     bool WriteWideString(std::string_view name, std::u16string_view text);
     bool WriteBinary(std::string_view name, const void* data, std::size_t size);

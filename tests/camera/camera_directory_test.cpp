@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "camera/in_use_table.h"
 #include "camera_test_fixture.h"
 #include "platform/debug_output.h"
+#include "platform/event.h"
+#include "platform/thread.h"
 
 namespace tvn::camera_test {
 namespace {
@@ -68,6 +73,67 @@ TEST_F(CameraDirectoryTest, WithoutLastCameraTheFirstCameraIsOpenedAndRemembered
     const auto& first = *directory_.camera_table().begin();
     EXPECT_STREQ(card->camera_id(), first.second.c_str());
     EXPECT_EQ(ReadString(ModuleKey(), "LastCamera"), first.first);
+}
+
+// Two host threads load grabbers at once, then release them at once, round after round: one
+// factory opening per round, and each card a camera of its own.
+TEST_F(CameraDirectoryTest, CardsMadeAndReleasedOnTwoThreadsAtOnceShareOneFactory) {
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        std::array<std::unique_ptr<CJAICard>, 2> cards;
+        std::array<std::string, 2> failures;
+        // Both threads are under way before either is let go.
+        const auto on_both_threads = [](const std::function<void(size_t)>& body) {
+            platform::ManualResetEvent go;
+            const auto run = [&](size_t index) {
+                return platform::Thread::Create([&, index] {
+                    go.Wait();
+                    body(index);
+                });
+            };
+            const auto first = run(0);
+            const auto second = run(1);
+            go.Set();
+        };
+        on_both_threads([&](size_t index) {
+            try {
+                cards.at(index) = MakeCard();
+            } catch (const char* text) {
+                failures.at(index) = text;
+            }
+        });
+        ASSERT_EQ(failures, (std::array<std::string, 2>{})) << "round " << round;
+        EXPECT_STRNE(cards[0]->camera_id(), cards[1]->camera_id());
+        EXPECT_EQ(directory_.factory_open_count(), 2);
+
+        on_both_threads([&](size_t index) { cards.at(index).reset(); });
+        EXPECT_EQ(directory_.factory_open_count(), 0);
+        EXPECT_EQ(directory_.factory_handle(), nullptr);
+    }
+    EXPECT_EQ(sim::Control::Calls("J_Factory_Open"), static_cast<uint64_t>(kRounds));
+    EXPECT_EQ(sim::Control::Calls("J_Factory_Close"), static_cast<uint64_t>(kRounds));
+}
+
+// The table has room for no further mark: the camera found free is opened, cannot be marked,
+// and is closed again rather than held unmarked.
+TEST_F(CameraDirectoryTest, ACameraThatCannotBeMarkedIsClosedAndNotTaken) {
+    camera::InUseTable other;
+    other.Attach();
+    for (int i = 0; i < 21; ++i) {
+        ASSERT_TRUE(other.SetInUse(("00-0C-DF-0E-00-" + std::to_string(10 + i)).c_str()));
+    }
+    const platform::DebugCapture capture;
+    EXPECT_EQ(ConstructionFailure(), "Could not find any free camera!");
+    const std::string first_mac = directory_.camera_table().begin()->first;
+    EXPECT_TRUE(capture.Contains("JAI GigE- The camera-in-use table is full: " + first_mac +
+                                 " is not marked"));
+    EXPECT_EQ(sim::Control::Calls("J_Camera_Close"), sim::Control::Calls("J_Camera_Open"));
+    EXPECT_EQ(directory_.factory_open_count(), 0);
+    EXPECT_EQ(ReadString(ModuleKey(), "LastCamera"), "");
+
+    other.SetUnuse("00-0C-DF-0E-00-10");
+    const auto card = MakeCard();
+    EXPECT_NE(card->camera_handle(), nullptr);
 }
 
 struct FailureCase {

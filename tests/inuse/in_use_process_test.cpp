@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +39,28 @@ constexpr const char kWorld[] = R"json({"cameras": [
    "cameraIds": ["GigE::FD::00-0C-DF-0B-00-03"], "features": "builtin"}
 ]})json";
 const std::vector<std::string> kMacs{"00-0C-DF-0B-00-01", "00-0C-DF-0B-00-02", "00-0C-DF-0B-00-03"};
+
+// More cameras than the table has room for: 21 MAC texts of 17 characters fill it.
+constexpr int kManyCameras = 23;
+constexpr int kMarksThatFit = 21;
+std::string ManyCamerasMac(int index) {
+    return "00-0C-DF-0D-00-" + std::to_string(10 + index);
+}
+std::string ManyCamerasWorld() {
+    std::string json = R"({"cameras": [)";
+    for (int i = 0; i < kManyCameras; ++i) {
+        const std::string mac = ManyCamerasMac(i);
+        if (i > 0) json += ",";
+        json += R"({"model": "P", "serialNumber": "S)";
+        json += std::to_string(i);
+        json += R"(", "macAddress": ")";
+        json += mac;
+        json += R"(", "cameraIds": ["GigE::FD::)";
+        json += mac;
+        json += R"("], "features": "builtin"})";
+    }
+    return json + "]}";
+}
 constexpr const char kIdPrefix[] = "GigE::FD::";
 constexpr const char kNoFreeCamera[] = "!Could not find any free camera!";
 
@@ -72,13 +95,15 @@ bool GrabInOrder(ITavrinGenericGrabber* grabber, int images, uint64_t* last_coun
 // its camera, or "!" and the text the loading threw. Then, with "hold", keeps the grabber until
 // killed; with "grab", starts grabbing, adds " grabbed" to the result once it has read images
 // in order and goes on grabbing until killed; otherwise releases it and ends. With a gate name it
-// first reports ready and waits until the parent opens the gate, so that all such children load at
-// once. Arguments: registry path, result file, "hold", "grab" or "release", gate (optional).
+// first reports ready and waits until the parent opens the gate, so that all such children load
+// at once. Arguments: registry path, result file, "hold", "grab" or "release", "three" or "many"
+// cameras, gate (optional).
 const bool kLoadRegistered = test::RegisterChild("inuse-load", [](const auto& arguments) {
-    if (sim::Control::LoadJson(kWorld) != J_OK) return 100;
+    const std::string world = arguments.at(3) == "many" ? ManyCamerasWorld() : kWorld;
+    if (sim::Control::LoadJson(world) != J_OK) return 100;
     const std::string& result_path = arguments.at(1);
-    if (arguments.size() > 3) {
-        const auto gate = platform::NamedMutex::Open(arguments.at(3));
+    if (arguments.size() > 4) {
+        const auto gate = platform::NamedMutex::Open(arguments.at(4));
         if (!gate) return 101;
         test::SignalReady(result_path + ".ready");
         if (!gate->Lock()) return 102;
@@ -102,7 +127,7 @@ const bool kLoadRegistered = test::RegisterChild("inuse-load", [](const auto& ar
     } catch (const char* text) {
         result = std::string("!") + text;
     }
-    const bool grab = arguments.at(2) == "grab" && result.front() != '!';
+    const bool grab = arguments.at(2) == "grab" && !result.starts_with('!');
     uint64_t counter = 0;
     if (grab) {
         if (sim::Control::FreeRun(true) != J_OK || grabber->AllocateBuffers(4) != S_OK ||
@@ -118,7 +143,7 @@ const bool kLoadRegistered = test::RegisterChild("inuse-load", [](const auto& ar
         }
         return 106;
     }
-    if (arguments.at(2) != "release") test::WaitUntilKilled();
+    if (arguments.at(2) == "hold") test::WaitUntilKilled();
     return 0;
 });
 
@@ -126,10 +151,11 @@ const bool kLoadRegistered = test::RegisterChild("inuse-load", [](const auto& ar
 struct Loader {
     std::string registry_path = test::UniqueRegistryPath();
     std::string result_path = test::ScratchPath("result");
+    std::string world = "three";
     std::unique_ptr<platform::ChildProcess> process;
 
     void Start(const std::string& mode, const std::string& gate = {}) {
-        std::vector<std::string> arguments{registry_path, result_path, mode};
+        std::vector<std::string> arguments{registry_path, result_path, mode, world};
         if (!gate.empty()) arguments.push_back(gate);
         process = test::StartChild("inuse-load", arguments);
         ASSERT_NE(process, nullptr);
@@ -186,40 +212,72 @@ TEST(InUseProcessTest, EachProcessTakesTheFirstCameraNoOtherHolds) {
     EXPECT_EQ(SharedText(), kMacs[0] + kMacs[1] + kMacs[2]);
 }
 
-TEST(InUseProcessTest, AKilledHoldersMarkLastsAsLongAsTheTableIsHeld) {
-    Loader killed, next, later;
+// The table lives on while other grabber processes hold it; the killed holder's camera does
+// not: its mark is removed by the next process that looks at it.
+TEST(InUseProcessTest, AKilledHoldersCameraIsFreeToTheNextProcessWhileAnotherGrabberLives) {
+    Loader killed, living, next;
     EXPECT_EQ(killed.Hold(), kMacs[0]);
-    auto held = platform::SharedMemory::OpenExisting(kTableName);
-    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(living.Hold(), kMacs[1]);
     killed.Kill();
+    EXPECT_EQ(SharedText(), kMacs[0] + kMacs[1]);
 
-    EXPECT_EQ(SharedText(), kMacs[0]);
-    EXPECT_EQ(next.LoadAndRelease(), kMacs[1]);
-    // A released grabber takes its own mark back, but not the killed one's.
-    EXPECT_EQ(SharedText(), kMacs[0]);
+    EXPECT_EQ(next.Hold(), kMacs[0]);
+    EXPECT_EQ(SharedText(), kMacs[1] + kMacs[0]);
+    // The living holder's camera stays its own.
+    Loader last;
+    EXPECT_EQ(last.Hold(), kMacs[2]);
+}
 
-    held.reset();
-    EXPECT_EQ(SharedText(), "<no table>");
-    EXPECT_EQ(later.LoadAndRelease(), kMacs[0]);
+// Once the table is full, a process that could open a camera but not mark it leaves the
+// camera alone: no camera is ever held without its mark, so none is held twice.
+TEST(InUseProcessTest, HoldersBeyondTheTablesRoomTakeNoCameraTheyCannotMark) {
+    std::vector<Loader> loaders(kMarksThatFit + 1);
+    for (Loader& loader : loaders) {
+        loader.world = "many";
+        loader.Start("hold");
+    }
+    std::map<std::string, Loader*> held;
+    int refused = 0;
+    for (Loader& loader : loaders) {
+        const std::string result = loader.Result();
+        if (result == kNoFreeCamera) {
+            ++refused;
+        } else {
+            EXPECT_TRUE(held.emplace(result, &loader).second) << result << " is held twice";
+        }
+    }
+    EXPECT_EQ(held.size(), static_cast<size_t>(kMarksThatFit));
+    EXPECT_EQ(refused, 1);
+    std::string expected;
+    for (int i = 0; i < kMarksThatFit; ++i) expected += ManyCamerasMac(i);
+    EXPECT_EQ(SharedText(), expected);
+
+    // A holder that ends makes room: the next process takes that camera.
+    const std::string freed = ManyCamerasMac(5);
+    ASSERT_TRUE(held.contains(freed));
+    held[freed]->Kill();
+    Loader next;
+    next.world = "many";
+    EXPECT_EQ(next.Hold(), freed);
 }
 
 // A host killed while grabbing leaves nothing behind that the next host needs: its camera is
-// free again once nobody holds the in-use table, the shared timebase it was counted in still
-// stamps the right time, and the next host loads, takes the camera and grabs without a lost
+// free again although another grabber holds the in-use table, the shared timebase it was counted in
+// still stamps the right time, and the next host loads, takes the camera and grabs without a lost
 // frame.
 TEST(InUseProcessTest, AHostKilledWhileGrabbingLeavesItsCameraAndTheTimebaseToTheNext) {
     SharedTimebase timebase;  // keeps the record across the hosts
     timebase.AttachSharedTimebase();
     ASSERT_TRUE(timebase.attached());
-    Loader killed, next;
+    Loader killed, living, next;
     killed.Start("grab");
     EXPECT_EQ(killed.Result(), kMacs[0] + " grabbed");
+    EXPECT_EQ(living.Hold(), kMacs[1]);
     killed.Kill();
 
-    EXPECT_EQ(SharedText(), "<no table>");
     next.Start("grab");
     EXPECT_EQ(next.Result(), kMacs[0] + " grabbed");
-    EXPECT_EQ(SharedText(), kMacs[0]);
+    EXPECT_EQ(SharedText(), kMacs[1] + kMacs[0]);
     next.Kill();
 
     // The record still gives the wall clock: the next host stamps with it.

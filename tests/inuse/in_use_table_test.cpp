@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "in_use_test_support.h"
@@ -109,10 +110,47 @@ TEST(InUseTableTest, AFullTableRefusesTheMacAndKeepsItsZero) {
     ASSERT_EQ(SharedText(), expected);
 
     const platform::DebugCapture capture;
-    table.SetInUse("X");
+    EXPECT_FALSE(table.SetInUse("X"));
     EXPECT_TRUE(capture.Contains("JAI GigE- The camera-in-use table is full: X is not marked"));
     EXPECT_EQ(SharedText(), expected);
     EXPECT_FALSE(table.IsInUse("X"));
+}
+
+// A table that goes without unmarking stands for a process that ended: its locks go with it.
+TEST(InUseTableTest, AMarkWhoseHolderHasEndedIsRemovedWhenSeen) {
+    InUseTable other;
+    other.Attach();
+    auto ended = std::make_unique<InUseTable>();
+    ended->Attach();
+    ASSERT_TRUE(ended->SetInUse(kMacA));
+    ASSERT_TRUE(other.SetInUse(kMacB));
+    ASSERT_TRUE(other.IsInUse(kMacA));
+    ended.reset();
+    EXPECT_EQ(SharedText(), std::string(kMacA) + kMacB);
+
+    const platform::DebugCapture capture;
+    EXPECT_FALSE(other.IsInUse(kMacA));
+    EXPECT_TRUE(capture.Contains(std::string("JAI GigE- The holder of ") + kMacA +
+                                 " has ended: its mark is removed"));
+    EXPECT_EQ(SharedText(), kMacB);
+    EXPECT_TRUE(other.IsInUse(kMacB));
+}
+
+// Another process's camera: its lock is held, so this process neither marks nor takes it.
+TEST(InUseTableTest, ACameraLockedByAnotherHolderIsNotMarked) {
+    InUseTable holder;
+    InUseTable other;
+    holder.Attach();
+    other.Attach();
+    ASSERT_TRUE(holder.SetInUse(kMacA));
+    const platform::DebugCapture capture;
+    EXPECT_FALSE(other.SetInUse(kMacA));
+    EXPECT_TRUE(capture.Contains(std::string("JAI GigE- The camera ") + kMacA +
+                                 " cannot be locked: it is not marked"));
+    EXPECT_EQ(SharedText(), kMacA);
+    // Its removal by the other process would not free it either: the holder still holds it.
+    other.SetUnuse(kMacA);
+    EXPECT_TRUE(other.IsInUse(kMacA));
 }
 
 // Without the shared text no camera can be seen to be free, and nothing is marked.
@@ -120,7 +158,7 @@ TEST(InUseTableTest, ATableThatCannotBeReadCountsEveryCameraInUse) {
     InUseTable table;
     const platform::DebugCapture capture;
     EXPECT_TRUE(table.IsInUse(kMacA));
-    table.SetInUse(kMacA);
+    EXPECT_FALSE(table.SetInUse(kMacA));
     EXPECT_TRUE(capture.Contains("JAI GigE- Could not map the camera-in-use table"));
     EXPECT_FALSE(capture.Contains("JAI GigE- Before SetInUseCamera "));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../inuse/in_use_test_support.h"
+#include "camera/in_use_table.h"
 #include "platform/debug_output.h"
 #include "settings_test_fixture.h"
 
@@ -128,6 +129,29 @@ TEST_F(CameraList, ACameraThatIsHeldElsewhereOrCannotBeOpenedLeavesEverythingAsI
     ASSERT_EQ(Control::Fail("J_Camera_Open", J_ERR_ACCESS_DENIED, 1, kCameraB), J_OK);
     ASSERT_EQ(Choose(0, 1), S_OK);
     unchanged(std::string(kMacA));
+}
+
+// The table has no room for the new camera's mark: the card keeps its camera, and the one
+// opened for the switch is closed again.
+TEST_F(CameraList, ACameraThatCannotBeMarkedIsNotSwitchedTo) {
+    ASSERT_TRUE(LoadCard());
+    camera::InUseTable other;
+    other.Attach();
+    std::string expected = kMacA;
+    for (int i = 0; i < 20; ++i) {
+        const std::string mac = "00-0C-DF-0F-00-" + std::to_string(10 + i);
+        ASSERT_TRUE(other.SetInUse(mac.c_str()));
+        expected += mac;
+    }
+    ASSERT_EQ(Control::ResetCalls(), J_OK);
+    ASSERT_EQ(Choose(0, 1), S_OK);
+    EXPECT_STREQ(card().camera_id(), kCameraA);
+    EXPECT_EQ(Current(0), 0);
+    EXPECT_EQ(inuse_test::SharedText(), expected);
+    EXPECT_EQ(SavedString("JAI\\", "LastCamera"), kMacA);
+    EXPECT_EQ(Control::Calls("J_Camera_Open"), 1u);
+    EXPECT_EQ(Control::Calls("J_Camera_Close"), 1u);
+    EXPECT_EQ(Control::GetInt(kCameraA, "Width"), 1024) << "the camera still answers";
 }
 
 TEST_F(CameraList, ASwitchWhileGrabbingIsRefused) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tvnhost_run.h"
 
@@ -38,20 +41,69 @@ TEST(TvnhostCameras, ListsEachCameraOnceWithAllItsIds) {
     EXPECT_NE(CameraLine(run.out, kSecondMac).find(" free "), std::string::npos) << run.out;
 }
 
-// While another host grabs, its camera is listed as in use and the other one as free.
-TEST(TvnhostCameras, ShowsTheCameraAnotherHostHolds) {
-    const auto grabbing = StartTvnhost({"grab", "--progress", "none"});
-    ASSERT_TRUE(grabbing);
+bool Listed(const std::string& out, const char* mac, const char* state) {
+    return CameraLine(out, mac).find(state) != std::string::npos;
+}
+
+// Lists the cameras until `done` holds for the list, for a minute at the most; the last list.
+std::string ListCamerasUntil(const std::function<bool(const std::string&)>& done) {
     std::string out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
+    do {
         out = RunTvnhost({"cameras"}).out;
-        if (CameraLine(out, kFirstMac).find(" in use ") != std::string::npos) break;
-        ASSERT_FALSE(grabbing->Wait(0).has_value()) << "the grabbing host ended";
-    }
-    EXPECT_NE(CameraLine(out, kFirstMac).find(" in use "), std::string::npos) << out;
-    EXPECT_NE(CameraLine(out, kSecondMac).find(" free "), std::string::npos) << out;
+    } while (!done(out) && std::chrono::steady_clock::now() < deadline);
+    return out;
+}
+
+std::unique_ptr<tvn::platform::ChildProcess> StartGrabbingHost(
+    const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments{"grab", "--progress", "none"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return StartTvnhost(arguments);
+}
+
+// While another host grabs, its camera is listed as in use and the other one as free.
+TEST(TvnhostCameras, ShowsTheCameraAnotherHostHolds) {
+    const auto grabbing = StartGrabbingHost();
+    ASSERT_TRUE(grabbing);
+    const std::string out = ListCamerasUntil([&](const std::string& list) {
+        return Listed(list, kFirstMac, " in use ") || grabbing->Wait(0).has_value();
+    });
+    EXPECT_TRUE(Listed(out, kFirstMac, " in use ")) << out;
+    EXPECT_TRUE(Listed(out, kSecondMac, " free ")) << out;
     grabbing->Kill();
+}
+
+// A host killed while grabbing leaves its mark in the table, which the other host keeps: the
+// camera is listed as free, since the next grabber takes it.
+TEST(TvnhostCameras, ShowsTheCameraOfAKilledHostAsFree) {
+    const auto both = [](const char* state) {
+        return [state](const std::string& list) {
+            return Listed(list, kFirstMac, state) && Listed(list, kSecondMac, state);
+        };
+    };
+    // The hosts of earlier tests are gone (under Wine their handles may close a moment later).
+    ASSERT_TRUE(both(" free ")(ListCamerasUntil(both(" free "))));
+    // The cameras are remembered where the other tests' hosts do not look.
+    const std::vector<std::string> registry{"--registry", "Software\\Tavrin\\tvnhost-killed\\"};
+    const auto killed = StartGrabbingHost(registry);
+    ASSERT_TRUE(killed);
+    std::string out = ListCamerasUntil([](const std::string& list) {
+        return Listed(list, kFirstMac, " in use ") || Listed(list, kSecondMac, " in use ");
+    });
+    const bool first_killed = Listed(out, kFirstMac, " in use ");
+    const char* const killed_mac = first_killed ? kFirstMac : kSecondMac;
+    const char* const living_mac = first_killed ? kSecondMac : kFirstMac;
+    const auto living = StartGrabbingHost(registry);
+    ASSERT_TRUE(living);
+    ASSERT_TRUE(both(" in use ")(ListCamerasUntil(both(" in use "))));
+
+    killed->Kill();
+    out = ListCamerasUntil(
+        [&](const std::string& list) { return Listed(list, killed_mac, " free "); });
+    EXPECT_TRUE(Listed(out, killed_mac, " free ")) << out;
+    EXPECT_TRUE(Listed(out, living_mac, " in use ")) << out;
+    living->Kill();
 }
 
 }  // namespace

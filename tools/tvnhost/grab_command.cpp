@@ -1,5 +1,6 @@
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands.h"
@@ -11,6 +12,7 @@
 #include "interrupt.h"
 #include "loaded_grabber.h"
 #include "terminal.h"
+#include "time_source_report.h"
 
 namespace tvnhost {
 namespace {
@@ -67,7 +69,7 @@ std::string StopText(const GrabResult& result, const GrabOptions& options) {
 }
 
 void PrintSummary(const GrabResult& result, const GrabOptions& options, const FrameStore* store,
-                  std::ostream& out) {
+                  const std::string& time_source, std::ostream& out) {
     const ImageFormat& f = result.format;
     const FrameStatistics& statistics = result.statistics;
     out << "grab summary\n"
@@ -93,6 +95,7 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
         out << "  out of order: " << statistics.backwards()
             << " time stamps earlier than the one before\n";
     }
+    out << "  time source:  " << time_source << '\n';
     out << "  overruns:     " << result.queue_overruns
         << " while queueing (every buffer was queued or filled), " << result.read_waits
         << " while reading (no image was ready)\n"
@@ -150,6 +153,17 @@ bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebug
     return true;
 }
 
+// The time source of this grab and, with a plug-in, the status it reports after the grab.
+std::string DescribeTimeSource(const Grabber& grabber, const ModuleDebugOutput& debug) {
+    const std::string source = TimeSourceOfLastStart(debug.Lines());
+    std::optional<LONG> status;
+    if (source != "system" && !source.starts_with("system (")) {
+        LONG reported = 0;
+        if (SUCCEEDED(grabber.time_source()->QuerySyncStatus(&reported))) status = reported;
+    }
+    return TimeSourceSummary(source, status);
+}
+
 }  // namespace
 
 ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, ModuleDebugOutput& debug,
@@ -198,7 +212,7 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     ProgressDisplay progress(ProgressMode(options.progress), out);
     GrabSession session(grabber, options.buffers, limits, store.get(), debug, progress);
     const GrabResult result = session.Run();
-    PrintSummary(result, options, store.get(), out);
+    PrintSummary(result, options, store.get(), DescribeTimeSource(grabber, debug), out);
     if (result.failure_code) throw HostError(*result.failure_code, result.failure);
     return ExitCode::kSuccess;
 }

@@ -210,8 +210,8 @@ void GrabSession::Supervise(int64_t start) {
         }
         if (InterruptCount() > 1) abort_ = true;
         if (stop_ && now - stop_asked > kDrainNs) abort_ = true;  // the rest stays unread
-        // A wake-up that comes before the other thread waits is lost, so it is repeated on every
-        // tick until the thread has left.
+        // A wake-up ends one wait of the thread, which may wait again before it sees the stop:
+        // it is repeated on every tick until the thread has left.
         if (abort_) {
             generic->WakeGrabber();
             generic->WakeReader();

@@ -35,6 +35,8 @@ Grabber::Grabber(GrabberModule& module) : generic_(module.CreateGrabber()) {
     adjustment_ = Query<ITavrinAdjustment>(generic_, IID_ITavrinAdjustment, "ITavrinAdjustment");
     advanced_ = Query<ITavrinAdvanceSettingsProp>(generic_, IID_ITavrinAdvanceSettingsProp,
                                                   "ITavrinAdvanceSettingsProp");
+    time_source_ =
+        Query<ITavrinTimeSourceProp>(generic_, IID_ITavrinTimeSourceProp, "ITavrinTimeSourceProp");
 }
 
 void Grabber::Load(const std::string& registry_path) {

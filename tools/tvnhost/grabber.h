@@ -27,6 +27,7 @@ public:
     ITavrinSettingsProp* settings() const { return settings_.Get(); }
     ITavrinAdjustment* adjustment() const { return adjustment_.Get(); }
     ITavrinAdvanceSettingsProp* advanced() const { return advanced_.Get(); }
+    ITavrinTimeSourceProp* time_source() const { return time_source_.Get(); }
 
     // The current region of interest, image size and format.
     ImageFormat ReadImageFormat() const;
@@ -38,6 +39,7 @@ private:
     tvn::com::ComPtr<ITavrinSettingsProp> settings_;
     tvn::com::ComPtr<ITavrinAdjustment> adjustment_;
     tvn::com::ComPtr<ITavrinAdvanceSettingsProp> advanced_;
+    tvn::com::ComPtr<ITavrinTimeSourceProp> time_source_;
 };
 
 // Throws HostError (kFailure) "what: the grabber's description" when result is a failure.

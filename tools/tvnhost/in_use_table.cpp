@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "camera/camera_holder_name.h"
+#include "platform/holder_lock.h"
 #include "platform/shared_memory.h"
 
 namespace tvnhost {
@@ -29,7 +31,17 @@ InUseTable InUseTable::Read() {
 
 InUseTable::State InUseTable::StateOf(const std::string& mac_address) const {
     if (!text_ || mac_address.empty()) return State::kUnknown;
-    return text_->find(mac_address) != std::string::npos ? State::kInUse : State::kFree;
+    // The grabber that holds a camera holds its lock; a mark whose lock nobody holds was left
+    // by a process that ended, and the next grabber takes the camera.
+    switch (tvn::platform::HolderLock::Query(tvn::camera::CameraHolderName(mac_address))) {
+        case tvn::platform::HolderLock::State::kHeld:
+            return State::kInUse;
+        case tvn::platform::HolderLock::State::kFree:
+            return State::kFree;
+        case tvn::platform::HolderLock::State::kUnknown:
+            break;
+    }
+    return text_->find(mac_address) != std::string::npos ? State::kInUse : State::kUnknown;
 }
 
 const char* StateName(InUseTable::State state) {

@@ -24,6 +24,8 @@ public:
     void Relay(ProgressDisplay* progress = nullptr);
     // The lost-frame count of the last stop of grabbing, when the module reported one.
     std::optional<int64_t> LostFrames() const;
+    // Every line the module wrote so far.
+    std::vector<std::string> Lines() const { return capture_.Lines(); }
 
 private:
     bool show_;

@@ -21,6 +21,10 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Load(const std::string& path) {
     return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(std::move(impl)));
 }
 
+std::unique_ptr<DynamicLibrary> DynamicLibrary::LoadWide(const std::u16string& path) {
+    return Load(Utf16ToUtf8(path));
+}
+
 DynamicLibrary::DynamicLibrary(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 DynamicLibrary::~DynamicLibrary() {

@@ -77,16 +77,34 @@ std::optional<uint32_t> RegistryKey::ReadDword(std::string_view name) const {
     return posix::DwordNumber(*value);
 }
 
-std::optional<std::string> RegistryKey::ReadString(std::string_view name,
-                                                   std::size_t max_bytes) const {
-    const auto tree = RegistryStore::Read();
-    const RegistryValue* value = impl_->FindValue(*tree, name);
+namespace {
+
+// The text of a REG_SZ or REG_EXPAND_SZ value stored with its terminating zero within
+// max_bytes; null otherwise.
+std::optional<std::string> StoredText(const RegistryValue* value, std::size_t max_bytes) {
     if (value == nullptr || (value->type != posix::kRegSz && value->type != posix::kRegExpandSz)) {
         return std::nullopt;
     }
     const std::string& data = value->data;
     if (data.empty() || data.back() != '\0' || data.size() > max_bytes) return std::nullopt;
     return data.substr(0, data.find('\0'));
+}
+
+}  // namespace
+
+std::optional<std::string> RegistryKey::ReadString(std::string_view name,
+                                                   std::size_t max_bytes) const {
+    const auto tree = RegistryStore::Read();
+    return StoredText(impl_->FindValue(*tree, name), max_bytes);
+}
+
+std::optional<std::string> RegistryKey::ReadExpandedString(std::string_view name,
+                                                           std::size_t max_bytes) const {
+    const auto tree = RegistryStore::Read();
+    const RegistryValue* value = impl_->FindValue(*tree, name);
+    auto text = StoredText(value, max_bytes);
+    if (text && value->type == posix::kRegExpandSz) return ExpandEnvironmentText(*text);
+    return text;
 }
 
 std::optional<std::string> RegistryKey::ReadBinary(std::string_view name) const {
@@ -115,6 +133,12 @@ bool RegistryKey::WriteString(std::string_view name, std::string_view text) {
     std::string data(text);
     data.push_back('\0');
     return impl_->WriteValue(name, posix::kRegSz, std::move(data));
+}
+
+bool RegistryKey::WriteExpandString(std::string_view name, std::string_view text) {
+    std::string data(text);
+    data.push_back('\0');
+    return impl_->WriteValue(name, posix::kRegExpandSz, std::move(data));
 }
 
 bool RegistryKey::WriteBinary(std::string_view name, const void* data, std::size_t size) {

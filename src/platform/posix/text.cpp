@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/process.h"
+
 namespace tvn::platform {
 namespace {
 
@@ -111,6 +113,29 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 
 std::string Utf16ToAnsi(std::u16string_view text) {
     return Utf16ToUtf8(text);
+}
+
+std::string ExpandEnvironmentText(std::string_view text) {
+    std::string expanded;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t open = text.find('%', pos);
+        const std::size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
+        if (close == std::string_view::npos) break;
+        expanded.append(text.substr(pos, open - pos));
+        const std::string name(text.substr(open + 1, close - open - 1));
+        const auto value = name.empty() ? std::nullopt : GetEnvironment(name);
+        if (value) {
+            expanded.append(*value);
+            pos = close + 1;
+        } else {
+            // The closing sign may open the next reference.
+            expanded.append(text.substr(open, close - open));
+            pos = close;
+        }
+    }
+    expanded.append(text.substr(pos));
+    return expanded;
 }
 
 }  // namespace tvn::platform

@@ -15,6 +15,13 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Load(const std::string& path) {
         new DynamicLibrary(std::make_unique<Impl>(Impl{module})));
 }
 
+std::unique_ptr<DynamicLibrary> DynamicLibrary::LoadWide(const std::u16string& path) {
+    HMODULE module = LoadLibraryW(reinterpret_cast<const wchar_t*>(path.c_str()));
+    if (module == nullptr) return nullptr;
+    return std::unique_ptr<DynamicLibrary>(
+        new DynamicLibrary(std::make_unique<Impl>(Impl{module})));
+}
+
 DynamicLibrary::DynamicLibrary(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 DynamicLibrary::~DynamicLibrary() {

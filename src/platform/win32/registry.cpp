@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
 #include "platform/win32/wide_text.h"
 
 namespace tvn::platform {
@@ -117,14 +118,31 @@ std::optional<uint32_t> RegistryKey::ReadDword(std::string_view name) const {
     return number;
 }
 
-std::optional<std::string> RegistryKey::ReadString(std::string_view name,
-                                                   std::size_t max_bytes) const {
-    const auto value = QueryValue(impl_->key, name, max_bytes);
+namespace {
+
+// The text of a REG_SZ or REG_EXPAND_SZ value; null for any other type or for a text stored
+// without its terminating zero.
+std::optional<std::string> StoredText(const std::optional<StoredValue>& value) {
     if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return std::nullopt;
     if (value->data.empty()) return std::string();
     // Text that was stored without its terminating zero is not trusted.
     if (value->data.back() != '\0') return std::nullopt;
     return value->data.substr(0, value->data.find('\0'));  // the text ends at its first zero
+}
+
+}  // namespace
+
+std::optional<std::string> RegistryKey::ReadString(std::string_view name,
+                                                   std::size_t max_bytes) const {
+    return StoredText(QueryValue(impl_->key, name, max_bytes));
+}
+
+std::optional<std::string> RegistryKey::ReadExpandedString(std::string_view name,
+                                                           std::size_t max_bytes) const {
+    const auto value = QueryValue(impl_->key, name, max_bytes);
+    auto text = StoredText(value);
+    if (text && value->type == REG_EXPAND_SZ) return ExpandEnvironmentText(*text);
+    return text;
 }
 
 std::optional<std::string> RegistryKey::ReadBinary(std::string_view name) const {
@@ -175,13 +193,26 @@ bool RegistryKey::WriteDword(std::string_view name, uint32_t value) {
                           reinterpret_cast<const BYTE*>(&number), sizeof(number)) == ERROR_SUCCESS;
 }
 
-bool RegistryKey::WriteString(std::string_view name, std::string_view text) {
+namespace {
+
+// A text value, stored with its terminating zero (length + 1 bytes).
+bool WriteText(HKEY key, std::string_view name, std::string_view text, DWORD type) {
     const std::string data(text);
-    const std::size_t size = data.size() + 1;  // with the terminating zero, which is stored too
+    const std::size_t size = data.size() + 1;
     if (!FitsInDword(size)) return false;
-    return RegSetValueExA(impl_->key, std::string(name).c_str(), 0, REG_SZ,
+    return RegSetValueExA(key, std::string(name).c_str(), 0, type,
                           reinterpret_cast<const BYTE*>(data.c_str()),
                           static_cast<DWORD>(size)) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool RegistryKey::WriteString(std::string_view name, std::string_view text) {
+    return WriteText(impl_->key, name, text, REG_SZ);
+}
+
+bool RegistryKey::WriteExpandString(std::string_view name, std::string_view text) {
+    return WriteText(impl_->key, name, text, REG_EXPAND_SZ);
 }
 
 bool RegistryKey::WriteBinary(std::string_view name, const void* data, std::size_t size) {

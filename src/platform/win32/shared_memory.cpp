@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win32/object_name.h"
 #include "platform/win32/unique_handle.h"
@@ -15,8 +16,8 @@ struct SharedMemory::Impl {
 };
 
 std::unique_ptr<SharedMemory> SharedMemory::OpenExisting(const std::string& name) {
-    win32::UniqueHandle mapping(
-        OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, win32::NamespacedObjectName(name).c_str()));
+    const std::string object_name = win32::NamespacedObjectName(name);
+    win32::UniqueHandle mapping(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, object_name.c_str()));
     if (!mapping.valid()) return nullptr;
     return std::unique_ptr<SharedMemory>(
         new SharedMemory(std::make_unique<Impl>(Impl{std::move(mapping), false})));
@@ -26,11 +27,12 @@ std::unique_ptr<SharedMemory> SharedMemory::Create(const std::string& name, std:
     // A page-file backed object is sized by its low word only: larger sizes are refused.
     const uint64_t requested = size;
     if (requested == 0 || requested > UINT32_MAX) return nullptr;
+    const std::string object_name = win32::NamespacedObjectName(name);
     win32::UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                                   static_cast<DWORD>(size),
-                                                   win32::NamespacedObjectName(name).c_str()));
-    if (!mapping.valid()) return nullptr;
+                                                   static_cast<DWORD>(size), object_name.c_str()));
+    // Read at once: freeing a temporary on the way could change the thread's last error.
     const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+    if (!mapping.valid()) return nullptr;
     return std::unique_ptr<SharedMemory>(
         new SharedMemory(std::make_unique<Impl>(Impl{std::move(mapping), created})));
 }

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <windows.h>
+
 #include "platform/win32/wide_text.h"
 
 namespace tvn::platform {
@@ -25,6 +27,21 @@ std::string Utf16ToAnsi(std::u16string_view text) {
 
 std::string Utf16ToUtf8(std::u16string_view text) {
     return win32::NarrowToUtf8(AsWide(text));
+}
+
+std::string ExpandEnvironmentText(std::string_view text) {
+    const std::string source(text);
+    std::string expanded(source.size() + 1, '\0');
+    for (;;) {
+        const DWORD needed = ExpandEnvironmentStringsA(source.c_str(), expanded.data(),
+                                                       static_cast<DWORD>(expanded.size()));
+        if (needed == 0) return source;
+        if (needed <= expanded.size()) {
+            expanded.resize(needed - 1);  // without the terminating zero
+            return expanded;
+        }
+        expanded.assign(needed, '\0');
+    }
 }
 
 }  // namespace tvn::platform

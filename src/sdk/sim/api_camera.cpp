@@ -5,11 +5,11 @@
 #include "sdk/sim/camera_state.h"
 #include "sdk/sim/stream.h"
 
+using tvn::sdk::HandleOf;
+using tvn::sdk::IdOf;
 using tvn::sim::CameraState;
 using tvn::sim::Function;
 using tvn::sim::Guarded;
-using tvn::sim::HandleOf;
-using tvn::sim::IdOf;
 using tvn::sim::NodeKind;
 using tvn::sim::OpenCamera;
 using tvn::sim::Simulation;

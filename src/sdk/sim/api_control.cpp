@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "sdk/common/value_out.h"
 #include "sdk/sim/camera_state.h"
 #include "sdk/sim/sim_control.h"
 #include "sdk/sim/simulation.h"
-#include "sdk/sim/value_out.h"
 
 using tvn::sim::CameraState;
 using tvn::sim::NodeKind;
@@ -141,7 +141,7 @@ TVN_SIM_EXPORT J_Status TvnSim_GetNodeString(const char* camera_id, const char* 
         return ReadNode(sim, camera_id, node, [&](CameraState& camera, int index) -> J_Status {
             std::string text;
             if (J_Status s = camera.GetText(index, text, true)) return s;
-            return tvn::sim::CopyText(text, buffer, size);
+            return tvn::sdk::CopyText(text, buffer, size);
         });
     });
 }

@@ -1,15 +1,15 @@
 // The factory functions of the camera SDK contract.
 
 #include "platform/debug_output.h"
+#include "sdk/common/value_out.h"
 #include "sdk/sim/api_guard.h"
 #include "sdk/sim/camera_state.h"
-#include "sdk/sim/value_out.h"
 
+using tvn::sdk::HandleOf;
+using tvn::sdk::IdOf;
 using tvn::sim::Factory;
 using tvn::sim::Function;
 using tvn::sim::Guarded;
-using tvn::sim::HandleOf;
-using tvn::sim::IdOf;
 using tvn::sim::Simulation;
 
 extern "C" {
@@ -94,7 +94,7 @@ J_EXPORT J_Status J_CALL J_Factory_GetCameraIDByIndex(J_FactoryHandle factory, i
             return s;
         }
         if (id.empty()) return J_ERR_INVALID_PARAMETER;
-        return tvn::sim::CopyText(id, camera_id, size);
+        return tvn::sdk::CopyText(id, camera_id, size);
     });
 }
 
@@ -117,7 +117,7 @@ J_EXPORT J_Status J_CALL J_Factory_GetCameraInfo(J_FactoryHandle factory, const 
         } else if (!camera->InfoText(item, text)) {
             return J_ERR_INVALID_PARAMETER;
         }
-        return tvn::sim::CopyText(text, buffer, size);
+        return tvn::sdk::CopyText(text, buffer, size);
     });
 }
 

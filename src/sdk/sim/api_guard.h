@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/debug_output.h"
+#include "sdk/common/handle_table.h"
 #include "sdk/jai_factory.h"
 #include "sdk/sim/call_gate.h"
-#include "sdk/sim/handle_table.h"
 #include "sdk/sim/simulation.h"
 
 namespace tvn::sim {

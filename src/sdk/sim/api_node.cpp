@@ -1,11 +1,11 @@
 // The node functions of the camera SDK contract.
 
+#include "sdk/common/value_out.h"
 #include "sdk/sim/api_guard.h"
 #include "sdk/sim/camera_state.h"
-#include "sdk/sim/value_out.h"
 
+using tvn::sdk::CopyText;
 using tvn::sim::CameraState;
-using tvn::sim::CopyText;
 using tvn::sim::Function;
 using tvn::sim::Guarded;
 using tvn::sim::NodeKind;

@@ -4,11 +4,11 @@
 #include "sdk/sim/camera_state.h"
 #include "sdk/sim/stream.h"
 
+using tvn::sdk::HandleOf;
+using tvn::sdk::IdOf;
 using tvn::sim::EventCondition;
 using tvn::sim::Function;
 using tvn::sim::Guarded;
-using tvn::sim::HandleOf;
-using tvn::sim::IdOf;
 using tvn::sim::Simulation;
 using tvn::sim::Stream;
 

@@ -49,12 +49,6 @@ std::shared_ptr<const World> BuildFromFile(const std::string& path, J_Status& st
 
 }  // namespace
 
-uintptr_t NextHandleId() {
-    // Starts well above small numbers so that a count or an index is not taken for a handle.
-    static std::atomic<uintptr_t> next{0x10000};
-    return next.fetch_add(1, std::memory_order_relaxed);
-}
-
 Simulation& Simulation::Instance() {
     static Simulation simulation;
     return simulation;

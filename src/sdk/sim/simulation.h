@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "sdk/common/handle_table.h"
 #include "sdk/jai_factory.h"
 #include "sdk/sim/call_gate.h"
 #include "sdk/sim/delivery.h"
-#include "sdk/sim/handle_table.h"
 #include "sdk/sim/world.h"
 
 namespace tvn::sim {
+
+using sdk::HandleOf;
+using sdk::HandleTable;
+using sdk::IdOf;
+using sdk::NextHandleId;
 
 class CameraState;
 class Stream;

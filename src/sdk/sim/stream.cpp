@@ -8,12 +8,16 @@
 #include "platform/debug_output.h"
 #include "platform/event.h"
 #include "platform/spin_wait.h"
+#include "sdk/common/handle_table.h"
+#include "sdk/common/value_out.h"
 #include "sdk/sim/camera_state.h"
 #include "sdk/sim/delivery.h"
-#include "sdk/sim/handle_table.h"
-#include "sdk/sim/value_out.h"
 
 namespace tvn::sim {
+
+using sdk::CopyValue;
+using sdk::HandleOf;
+using sdk::NextHandleId;
 namespace {
 
 J_Status OrderViolation(const char* function, const char* fault) {

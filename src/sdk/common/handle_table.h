@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -7,11 +8,15 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tvn::sim {
+namespace tvn::sdk {
 
 // A fresh handle value: handles are numbers, never addresses, and no value is ever given out
 // twice, so a stale or made-up handle is recognised instead of being followed.
-uintptr_t NextHandleId();
+inline uintptr_t NextHandleId() {
+    // Starts well above small numbers so that a count or an index is not taken for a handle.
+    static std::atomic<uintptr_t> next{0x10000};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Handles cross the C interface as opaque pointer types that hold the handle's number.
 template <typename Handle>
@@ -74,4 +79,4 @@ private:
     std::unordered_map<uintptr_t, std::shared_ptr<T>> objects_;
 };
 
-}  // namespace tvn::sim
+}  // namespace tvn::sdk

@@ -6,7 +6,7 @@
 
 #include "sdk/jai_factory.h"
 
-namespace tvn::sim {
+namespace tvn::sdk {
 
 // Hands a text out by the SDK's rule: the in/out size counts the terminating zero; a buffer
 // that is too small gets what fits, zero-terminated, and the size needed.
@@ -43,4 +43,4 @@ J_Status CopyValue(const T& item, void* value, uint32_t* size) {
     return J_OK;
 }
 
-}  // namespace tvn::sim
+}  // namespace tvn::sdk

@@ -1,0 +1,94 @@
+#include "sdk/aravis/camera.h"
+
+#include "platform/debug_output.h"
+
+namespace tvn::aravis {
+
+std::shared_ptr<Camera> Camera::Open(const std::string& camera_id, std::shared_ptr<Factory> factory,
+                                     J_Status& status) {
+    GErrorSlot error;
+    GObjectPtr<ArvDevice> device(arv_open_device(camera_id.c_str(), error.out()));
+    if (!device) {
+        // Aravis opens a camera only once its GenICam description has been read and parsed.
+        platform::DebugOutput("TvnAravis: cannot open the camera \"" + camera_id +
+                              "\": " + error.message());
+        status = error.NotFound() ? J_ERR_INVALID_PARAMETER : J_ERR_ERROR;
+        return nullptr;
+    }
+    if (arv_device_get_genicam(device.get()) == nullptr) {
+        platform::DebugOutput("TvnAravis: the camera \"" + camera_id +
+                              "\" has no readable GenICam description");
+        status = J_ERR_ERROR;
+        return nullptr;
+    }
+    status = J_OK;
+    return std::make_shared<Camera>(Key(), camera_id, std::move(factory), std::move(device));
+}
+
+Camera::Camera(Key /*key*/, std::string id, std::shared_ptr<Factory> factory,
+               GObjectPtr<ArvDevice> device)
+    : id_(std::move(id)), factory_(std::move(factory)), device_(std::move(device)) {
+    genicam_ = arv_device_get_genicam(device_.get());
+    // Writes outside a node's range or access are refused by Aravis itself, as the contract
+    // asks.
+    arv_gc_set_range_check_policy(genicam_, ARV_RANGE_CHECK_POLICY_ENABLE);
+    arv_gc_set_access_check_policy(genicam_, ARV_ACCESS_CHECK_POLICY_ENABLE);
+    if (ARV_IS_GV_DEVICE(device_.get())) {
+        control_lost_handler_ = g_signal_connect(device_.get(), "control-lost",
+                                                 G_CALLBACK(&Camera::OnControlLost), this);
+    }
+    ++factory_->open_cameras;
+}
+
+Camera::~Camera() {
+    if (control_lost_handler_ != 0)
+        g_signal_handler_disconnect(device_.get(), control_lost_handler_);
+    --factory_->open_cameras;
+}
+
+void Camera::OnControlLost(ArvGvDevice* /*device*/, gpointer camera) {
+    // Called on Aravis's heartbeat thread: it only reports.
+    platform::DebugOutput("TvnAravis: the camera \"" + static_cast<Camera*>(camera)->id_ +
+                          "\" stopped answering (control lost)");
+}
+
+uintptr_t Camera::HandleFor(const std::shared_ptr<Camera>& self, ArvGcNode* node) {
+    const auto known = handles_.find(node);
+    if (known != handles_.end()) return known->second;
+    auto ref = std::make_shared<NodeRef>();
+    ref->camera = self;
+    ref->node = node;
+    const uintptr_t handle = Backend::Instance().nodes.Add(std::move(ref));
+    handles_.emplace(node, handle);
+    return handle;
+}
+
+std::vector<ArvGcNode*> Camera::Children(ArvGcNode* category) const {
+    std::vector<ArvGcNode*> children;
+    if (!ARV_IS_GC_CATEGORY(category)) return children;
+    for (const GSList* item = arv_gc_category_get_features(ARV_GC_CATEGORY(category));
+         item != nullptr; item = item->next) {
+        ArvGcNode* child = arv_gc_get_node(genicam_, static_cast<const char*>(item->data));
+        if (child != nullptr) children.push_back(child);
+    }
+    return children;
+}
+
+bool Camera::AttachStream() {
+    std::lock_guard lock(mutex_);
+    if (has_stream_) return false;
+    has_stream_ = true;
+    return true;
+}
+
+void Camera::DetachStream() {
+    std::lock_guard lock(mutex_);
+    has_stream_ = false;
+}
+
+bool Camera::HasStream() const {
+    std::lock_guard lock(mutex_);
+    return has_stream_;
+}
+
+}  // namespace tvn::aravis

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <arv.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sdk/aravis/backend.h"
+#include "sdk/aravis/glib_ptr.h"
+
+namespace tvn::aravis {
+
+// One open camera: the Aravis device with its GenICam tree. Aravis's node tree is not safe for
+// calls from several threads at once, so every node call holds the camera's lock.
+class Camera {
+public:
+    // Opens the device; nullptr (with the reason in the debug output) when it cannot be
+    // opened or its GenICam description cannot be read.
+    static std::shared_ptr<Camera> Open(const std::string& camera_id,
+                                        std::shared_ptr<Factory> factory, J_Status& status);
+    ~Camera();
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+
+    std::mutex& mutex() const { return mutex_; }
+    ArvDevice* device() const { return device_.get(); }
+    ArvGc* genicam() const { return genicam_; }
+    const std::string& id() const { return id_; }
+
+    // The handle of a node of the tree; the same node always gets the same handle. The caller
+    // holds the camera's lock.
+    uintptr_t HandleFor(const std::shared_ptr<Camera>& self, ArvGcNode* node);
+    // The feature nodes of a category by position, the names that name no node left out.
+    // Empty for a node that is not a category. The caller holds the lock.
+    std::vector<ArvGcNode*> Children(ArvGcNode* category) const;
+
+    // One data stream at a time.
+    bool AttachStream();
+    void DetachStream();
+    bool HasStream() const;
+
+    // Made only by Open.
+    class Key {
+        friend class Camera;
+        Key() = default;
+    };
+    Camera(Key, std::string id, std::shared_ptr<Factory> factory, GObjectPtr<ArvDevice> device);
+
+private:
+    static void OnControlLost(ArvGvDevice* device, gpointer camera);
+
+    std::string id_;
+    std::shared_ptr<Factory> factory_;
+    GObjectPtr<ArvDevice> device_;
+    ArvGc* genicam_ = nullptr;  // owned by the device
+    gulong control_lost_handler_ = 0;
+    mutable std::mutex mutex_;
+    std::unordered_map<ArvGcNode*, uintptr_t> handles_;
+    bool has_stream_ = false;
+};
+
+}  // namespace tvn::aravis

@@ -1,0 +1,147 @@
+// The time source manager of the frame buffer list: which plug-in stamps the images, the
+// corrections applied after it, and the host's queries.
+
+#include <string>
+#include <utility>
+
+#include "buffers/triple_list.h"
+#include "platform/debug_output.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+using tvn::platform::CriticalSectionLock;
+using tvn::platform::DebugOutput;
+using tvn::platform::RegistryKey;
+
+namespace {
+
+constexpr const char* kSystemClock = "System";
+// The registry value's size, with its terminating zero.
+constexpr std::size_t kTimeSourceNameBytes = 260;
+
+int32_t ReadNumber(const RegistryKey* key, const char* name) {
+    if (key == nullptr) return 0;
+    return static_cast<int32_t>(key->ReadDword(name).value_or(0));
+}
+
+int32_t TimeCodeFrameRateOf(int32_t mode) {
+    switch (mode) {
+        case 0:
+            return 30;
+        case 1:
+            return 20;
+        default:
+            return 24;
+    }
+}
+
+}  // namespace
+
+void CTripleList::LoadTimeSource() {
+    std::string choice = kSystemClock;
+    const auto key = RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
+                                               tvn::platform::Utf16ToAnsi(registry_base_path_),
+                                               tvn::platform::RegistryAccess::kReadWrite);
+    if (!key) {
+        DebugOutput("Could not find specific time source. Defaulting to system clock.");
+    } else if (auto name = key->ReadExpandedString("TimeSourceDLL", kTimeSourceNameBytes);
+               name && !name->empty()) {
+        choice = std::move(*name);
+        DebugOutput("Time Source: " + choice);
+    }
+
+    // A plug-in of an earlier start goes (uninitialised first) before the new one is
+    // initialised; the new one is loaded before that, so that the same library stays loaded and
+    // keeps its state across the swap. Back to "System", nothing is left of the earlier one.
+    std::shared_ptr<CTimeStamp> source;
+    if (choice != kSystemClock) {
+        source = std::make_shared<CTimeStamp>(tvn::platform::AnsiToUtf16(choice));
+    }
+    DropTimeSource();
+    if (source && !source->IsLoaded()) {
+        DebugOutput("Loading the time source failed. Defaulting to system clock.");
+    } else if (source) {
+        source->SetRegistryBasePath(tvn::platform::Utf16ToAnsi(registry_base_path_));
+        if (source->Initialize()) {
+            ReplaceTimeSource(std::move(source), true);
+        } else {
+            DebugOutput("Could not initialize the time source. Defaulting to system clock.");
+        }
+    }
+
+    time_offset_ = ReadNumber(key.get(), "TimeSourceOffset");
+    time_code_offset_ = ReadNumber(key.get(), "LTCTimeSourceOffset");
+    time_code_frame_rate_ = TimeCodeFrameRateOf(ReadNumber(key.get(), "LTCTimeSourceMode"));
+}
+
+CTimeStamp* CTripleList::TimeSource() const {
+    CriticalSectionLock lock(time_source_lock_);
+    return time_source_.get();
+}
+
+std::shared_ptr<CTimeStamp> CTripleList::CurrentTimeSource() const {
+    CriticalSectionLock lock(time_source_lock_);
+    return time_source_;
+}
+
+void CTripleList::ReplaceTimeSource(std::shared_ptr<CTimeStamp> next, bool initialised) {
+    std::shared_ptr<CTimeStamp> previous;
+    bool previous_initialised = false;
+    {
+        CriticalSectionLock lock(time_source_lock_);
+        previous = std::exchange(time_source_, std::move(next));
+        previous_initialised = std::exchange(time_source_initialised_, initialised);
+    }
+    if (previous && previous_initialised) previous->Uninitialize();
+    // `previous` is released here; a query that still holds it destroys it when done.
+}
+
+void CTripleList::UninitializeTimeSource() {
+    std::shared_ptr<CTimeStamp> source;
+    {
+        CriticalSectionLock lock(time_source_lock_);
+        source = time_source_;
+        time_source_initialised_ = false;
+    }
+    if (source) source->Uninitialize();
+}
+
+bool CTripleList::ProcessWithTimeSource(ImageHeader* header) {
+    std::shared_ptr<CTimeStamp> failed;
+    bool failed_initialised = false;
+    {
+        CriticalSectionLock lock(time_source_lock_);
+        if (!time_source_) return false;
+        bool processed = false;
+        try {
+            processed = time_source_->ProcessImageData(header);
+        } catch (...) {  // a stand-in of this runtime; a plug-in's failures end in false
+        }
+        if (processed) return true;
+        failed = std::move(time_source_);
+        failed_initialised = std::exchange(time_source_initialised_, false);
+    }
+    DebugOutput("The time source failed. Defaulting to system clock.");
+    if (failed_initialised) failed->Uninitialize();
+    return false;
+}
+
+int32_t CTripleList::GetTimeSourceSyncStatus() const {
+    const auto source = CurrentTimeSource();
+    return source ? source->GetSynchronizationStatus() : 0;
+}
+
+int32_t CTripleList::IsTimeSourceGPSSupported() const {
+    const auto source = CurrentTimeSource();
+    return source && source->IsGPSSupported() ? 1 : 0;
+}
+
+bool CTripleList::ReadTimeSourceGPSData(int32_t value, bool flag) const {
+    if (const auto source = CurrentTimeSource()) source->GetGPSData(value, flag ? 1 : 0);
+    return true;
+}
+
+uint8_t CTripleList::StopTimeSourceGPSData() const {
+    const auto source = CurrentTimeSource();
+    return source ? source->StopReadingGPSData() : 0;
+}

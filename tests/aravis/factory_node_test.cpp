@@ -1,0 +1,199 @@
+// The factory and node functions over Aravis, against the fake GigE Vision camera.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_camera.h"
+
+namespace tvn::aravis::test {
+namespace {
+
+std::string InfoText(const OpenFakeCamera& open, uint32_t item) {
+    char text[128] = {};
+    uint32_t size = sizeof text;
+    EXPECT_EQ(J_Factory_GetCameraInfo(open.factory(), open.id().c_str(), item, text, &size), J_OK);
+    return text;
+}
+
+std::string ValueText(J_NodeHandle node) {
+    char text[128] = {};
+    uint32_t size = sizeof text;
+    EXPECT_EQ(J_Node_GetValueString(node, 0, text, &size), J_OK);
+    return text;
+}
+
+TEST(AravisFactory, ListsTheFakeCameraWithItsInformation) {
+    FakeCamera fake;
+    const OpenFakeCamera open;
+    EXPECT_EQ(InfoText(open, J_CAMERA_INFO_SERIAL_NUMBER), kFakeSerial);
+    EXPECT_EQ(InfoText(open, J_CAMERA_INFO_IP_ADDRESS), "127.0.0.1");
+    EXPECT_EQ(InfoText(open, J_CAMERA_INFO_MANUFACTURER), "Aravis");
+    EXPECT_EQ(InfoText(open, J_CAMERA_INFO_INTERFACE), "Aravis GigEVision");
+    // The card keys its camera table and the in-use table by the MAC address.
+    EXPECT_EQ(InfoText(open, J_CAMERA_INFO_MAC_ADDRESS).size(), 17u);
+    EXPECT_FALSE(InfoText(open, J_CAMERA_INFO_MODEL_NAME).empty());
+
+    char text[4] = {};
+    uint32_t size = sizeof text;
+    EXPECT_EQ(J_Factory_GetCameraInfo(open.factory(), open.id().c_str(), J_CAMERA_INFO_MANUFACTURER,
+                                      text, &size),
+              J_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(size, 7u);
+    EXPECT_STREQ(text, "Ara");
+    size = sizeof text;
+    EXPECT_EQ(J_Factory_GetCameraInfo(open.factory(), "no such camera", J_CAMERA_INFO_MANUFACTURER,
+                                      text, &size),
+              J_ERR_INVALID_PARAMETER);
+}
+
+TEST(AravisFactory, ReportsAChangedListOnlyWhenItChanged) {
+    FakeCamera fake;
+    J_FactoryHandle factory = nullptr;
+    ASSERT_EQ(J_Factory_Open("", &factory), J_OK);
+    uint8_t changed = 0;
+    ASSERT_EQ(J_Factory_UpdateCameraList(factory, &changed), J_OK);
+    EXPECT_EQ(changed, 1);
+    ASSERT_EQ(J_Factory_UpdateCameraList(factory, &changed), J_OK);
+    EXPECT_EQ(changed, 0);
+    fake.Stop();
+    ASSERT_EQ(J_Factory_UpdateCameraList(factory, &changed), J_OK);
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(FakeCameraId(factory).empty());
+    EXPECT_EQ(J_Factory_Close(factory), J_OK);
+}
+
+TEST(AravisFactory, RefusesToCloseWhileACameraIsOpenAndRejectsBogusHandles) {
+    FakeCamera fake;
+    OpenFakeCamera open;
+    EXPECT_EQ(J_Factory_Close(open.factory()), J_ERR_WRONG_STATE);
+    const auto bogus =
+        reinterpret_cast<J_FactoryHandle>(uintptr_t{12345});  // NOLINT(performance-no-int-to-ptr)
+    uint32_t count = 0;
+    EXPECT_EQ(J_Factory_GetNumOfCameras(bogus, &count), J_ERR_INVALID_HANDLE);
+    J_CameraHandle camera = nullptr;
+    EXPECT_EQ(J_Camera_Open(open.factory(), "no such camera", &camera), J_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(J_Factory_EnableForceIp(open.factory(), 1), J_OK);
+}
+
+TEST(AravisNodes, WalkTheTreeFromRoot) {
+    FakeCamera fake;
+    const OpenFakeCamera open;
+    uint32_t count = 0;
+    ASSERT_EQ(J_Camera_GetNumOfSubFeatures(open.camera(), "Root", &count), J_OK);
+    ASSERT_GT(count, 0u);
+    bool found_image_format = false;
+    for (uint32_t index = 0; index < count; ++index) {
+        J_NodeHandle node = nullptr;
+        ASSERT_EQ(J_Camera_GetSubFeatureByIndex(open.camera(), "Root", index, &node), J_OK);
+        char name[64] = {};
+        uint32_t size = sizeof name;
+        ASSERT_EQ(J_Node_GetName(node, name, &size, 0), J_OK);
+        found_image_format |= std::string(name) == "ImageFormatControl";
+    }
+    EXPECT_TRUE(found_image_format);
+    J_NodeHandle node = nullptr;
+    EXPECT_EQ(J_Camera_GetSubFeatureByIndex(open.camera(), "Root", count, &node),
+              J_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(J_Camera_GetNumOfSubFeatures(open.camera(), "Width", &count), J_ERR_WRONG_NODE_TYPE);
+    EXPECT_EQ(J_Camera_GetNumOfSubFeatures(open.camera(), "NoSuchCategory", &count),
+              J_ERR_NODE_NOT_FOUND);
+}
+
+TEST(AravisNodes, KindsAccessModesAndRanges) {
+    FakeCamera fake;
+    const OpenFakeCamera open;
+    struct Case {
+        const char* name;
+        uint32_t type;
+        uint32_t access;
+    };
+    for (const Case& c : {Case{"Root", J_NODE_CATEGORY, J_ACCESS_READ_ONLY},
+                          Case{"Width", J_NODE_INTEGER, J_ACCESS_READ_WRITE},
+                          Case{"SensorWidth", J_NODE_INTEGER, J_ACCESS_READ_ONLY},
+                          Case{"PixelFormat", J_NODE_ENUMERATION, J_ACCESS_READ_WRITE},
+                          Case{"ExposureTimeAbs", J_NODE_FLOAT, J_ACCESS_READ_WRITE},
+                          Case{"DeviceVendorName", J_NODE_STRING, J_ACCESS_READ_ONLY},
+                          Case{"AcquisitionStart", J_NODE_COMMAND, J_ACCESS_WRITE_ONLY}}) {
+        uint32_t type = 0;
+        uint32_t access = 0;
+        EXPECT_EQ(J_Node_GetType(open.Node(c.name), &type), J_OK);
+        EXPECT_EQ(type, c.type) << c.name;
+        EXPECT_EQ(J_Node_GetAccessMode(open.Node(c.name), &access), J_OK);
+        EXPECT_EQ(access, c.access) << c.name;
+    }
+    // The same node always has the same handle.
+    EXPECT_EQ(open.Node("Width"), open.Node("Width"));
+
+    const J_NodeHandle width = open.Node("Width");
+    int64_t min = 0;
+    int64_t max = 0;
+    ASSERT_EQ(J_Node_GetMinInt64(width, &min), J_OK);
+    ASSERT_EQ(J_Node_GetMaxInt64(width, &max), J_OK);
+    EXPECT_LT(min, max);
+    EXPECT_EQ(J_Node_SetValueInt64(width, 0, max + 1), J_ERR_OUT_OF_RANGE);
+    EXPECT_EQ(J_Node_SetValueInt64(width, 0, min), J_OK);
+    EXPECT_EQ(open.Int("Width"), min);
+    EXPECT_EQ(ValueText(width), std::to_string(min));
+    EXPECT_EQ(J_Node_SetValueString(width, 0, "not a number"), J_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(J_Node_SetValueInt64(open.Node("SensorWidth"), 0, 16), J_ERR_ACCESS_DENIED);
+    double exposure = 0;
+    EXPECT_EQ(J_Node_GetValueDouble(open.Node("ExposureTimeAbs"), 0, &exposure), J_OK);
+    EXPECT_EQ(J_Node_GetValueDouble(width, 0, &exposure), J_ERR_WRONG_NODE_TYPE);
+    EXPECT_EQ(J_Node_GetValueInt64(open.Node("ExposureTimeAbs"), 0, &min), J_ERR_WRONG_NODE_TYPE);
+}
+
+TEST(AravisNodes, EnumerationEntriesReadAndWrite) {
+    FakeCamera fake;
+    const OpenFakeCamera open;
+    const J_NodeHandle format = open.Node("PixelFormat");
+    uint32_t count = 0;
+    ASSERT_EQ(J_Node_GetNumOfEnumEntries(format, &count), J_OK);
+    ASSERT_GE(count, 2u);
+    bool found_mono8 = false;
+    for (uint32_t index = 0; index < count; ++index) {
+        J_NodeHandle entry = nullptr;
+        ASSERT_EQ(J_Node_GetEnumEntryByIndex(format, index, &entry), J_OK);
+        uint32_t type = 0;
+        EXPECT_EQ(J_Node_GetType(entry, &type), J_OK);
+        EXPECT_EQ(type, J_NODE_ENUM_ENTRY);
+        char name[64] = {};
+        uint32_t size = sizeof name;
+        ASSERT_EQ(J_Node_GetName(entry, name, &size, 0), J_OK);
+        int64_t value = 0;
+        ASSERT_EQ(J_Node_GetEnumEntryValue(entry, &value), J_OK);
+        if (std::string(name) == "Mono8") {
+            found_mono8 = true;
+            EXPECT_EQ(value, ARV_PIXEL_FORMAT_MONO_8);
+        }
+    }
+    EXPECT_TRUE(found_mono8);
+    J_NodeHandle entry = nullptr;
+    EXPECT_EQ(J_Node_GetEnumEntryByIndex(format, count, &entry), J_ERR_INVALID_PARAMETER);
+    ASSERT_EQ(J_Node_SetValueString(format, 0, "Mono16"), J_OK);
+    EXPECT_EQ(ValueText(format), "Mono16");
+    EXPECT_EQ(open.Int("PixelFormat"), ARV_PIXEL_FORMAT_MONO_16);
+    ASSERT_EQ(J_Node_SetValueInt64(format, 0, ARV_PIXEL_FORMAT_MONO_8), J_OK);
+    EXPECT_EQ(ValueText(format), "Mono8");
+    EXPECT_EQ(J_Node_SetValueString(format, 0, "NoSuchFormat"), J_ERR_OUT_OF_RANGE);
+}
+
+TEST(AravisNodes, UnknownNamesAndClosedCamerasAreRefused) {
+    FakeCamera fake;
+    J_NodeHandle width = nullptr;
+    {
+        const OpenFakeCamera open;
+        J_NodeHandle node = nullptr;
+        EXPECT_EQ(J_Camera_GetNodeByName(open.camera(), "NoSuchFeature", &node),
+                  J_ERR_NODE_NOT_FOUND);
+        EXPECT_EQ(node, nullptr);
+        EXPECT_EQ(J_Camera_GetNodeByName(open.camera(), nullptr, &node), J_ERR_INVALID_PARAMETER);
+        width = open.Node("Width");
+    }
+    // A node of a closed camera is a stale handle.
+    int64_t value = 0;
+    EXPECT_EQ(J_Node_GetValueInt64(width, 0, &value), J_ERR_INVALID_HANDLE);
+}
+
+}  // namespace
+}  // namespace tvn::aravis::test
