@@ -191,7 +191,9 @@ void CJAICard::StreamImageThread() {
         });
     };
 
-    while (tvn::platform::WaitForAny(wait_list) == 0) {
+    // A new-buffer event that stays set (a buffer the SDK will not hand out) must not hide the
+    // stop.
+    while (tvn::platform::WaitForAny(wait_list) == 0 && !stop_event_->Wait(0)) {
         if (commit_delivered()) requeue_when_short();
     }
 

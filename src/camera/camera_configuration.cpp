@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "camera/added_features.h"
 #include "camera/camera_directory.h"
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
@@ -14,11 +15,6 @@ using tvn::camera::LogPrefixed;
 namespace {
 
 constexpr size_t kAddFeatureSize = 1024;
-
-std::string_view TrimTrailingBlanks(std::string_view text) {
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
 
 }  // namespace
 
@@ -87,27 +83,12 @@ void CameraDirectory::LoadAddedFeatures(CJAICard& card) {
 
     const auto key = card.OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite);
     if (!key) return;
-    const std::optional<std::string> value = key->ReadString("AddFeature", kAddFeatureSize);
+    const std::optional<std::string> value = key->ReadString("AddFeature");
     if (!value) return;
-
-    // Pairs of "category @ feature ;" with blanks around either part; a last pair without its
-    // semicolon is ignored.
-    const std::string_view text = *value;
-    size_t position = 0;
-    while (true) {
-        const size_t category_start = std::min(text.find_first_not_of(' ', position), text.size());
-        const size_t at = text.find('@', category_start);
-        if (at == std::string_view::npos) break;
-        const size_t name_start = std::min(text.find_first_not_of(' ', at + 1), text.size());
-        const size_t semicolon = text.find(';', name_start);
-        if (semicolon == std::string_view::npos) break;
-        const std::string_view category =
-            TrimTrailingBlanks(text.substr(category_start, at - category_start));
-        const std::string_view feature =
-            TrimTrailingBlanks(text.substr(name_start, semicolon - name_start));
-        card.added_features_[std::string(category)].emplace_back(feature);
-        position = semicolon + 1;
-    }
+    // What the value's buffer holds; a pair cut there lacks its semicolon and is skipped.
+    tvn::camera::ParseAddedFeatures(
+        std::string_view(*value).substr(0, std::min(value->size(), kAddFeatureSize - 1)),
+        card.added_features_);
 }
 
 void CameraDirectory::ClearAddedFeatures(CJAICard& card) {

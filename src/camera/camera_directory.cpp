@@ -1,7 +1,9 @@
 #include "camera/camera_directory.h"
+#include "camera/sdk_release.h"
 
 #include "camera/debug_log.h"
 
+using tvn::camera::CloseFactoryHandle;
 using tvn::camera::LogPlain;
 using tvn::camera::LogPrefixed;
 
@@ -25,7 +27,7 @@ bool CameraDirectory::OpenFactory() {
     // From here on a failure gives the factory handle back, so that the next opening starts
     // afresh; the camera table is kept.
     const auto close_factory = [this] {
-        J_Factory_Close(factory_handle_);
+        CloseFactoryHandle(factory_handle_);
         factory_handle_ = nullptr;
     };
     try {
@@ -63,7 +65,7 @@ void CameraDirectory::CloseFactory() {
     if (--factory_open_count_ != 0) return;
     LogPrefixed("Close Factory");
     if (factory_handle_ != nullptr) {
-        J_Factory_Close(factory_handle_);
+        CloseFactoryHandle(factory_handle_);
         factory_handle_ = nullptr;
     }
 }

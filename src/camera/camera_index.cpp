@@ -10,8 +10,10 @@
 #include "camera/camera_directory.h"
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "camera/sdk_release.h"
 #include "platform/text.h"
 
+using tvn::camera::CloseCamera;
 using tvn::camera::LogPlain;
 using tvn::camera::LogPrefixed;
 
@@ -85,7 +87,7 @@ void CJAICard::SetCameraIndex(int32_t position) {
     // card's release unmarks it). A camera that cannot be marked is not taken.
     LogPrefixed("Set camera in use");
     if (!directory_.SetInUseCamera(mac.c_str())) {
-        J_Camera_Close(camera);
+        CloseCamera(camera);
         return;
     }
 
@@ -102,7 +104,7 @@ void CJAICard::SetCameraIndex(int32_t position) {
         LogPrefixed("Set previous camera free");
         // Without its MAC address the camera cannot be found in the in-use table.
         if (last_result_ == J_OK) directory_.SetUnuseCamera(previous.data());
-        J_Camera_Close(camera_handle_);
+        CloseCamera(camera_handle_);
     }
     camera_handle_ = camera;
     handle_lock.unlock();

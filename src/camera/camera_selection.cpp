@@ -4,7 +4,9 @@
 #include "camera/camera_directory.h"
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "camera/sdk_release.h"
 
+using tvn::camera::CloseCamera;
 using tvn::camera::LogPlain;
 using tvn::camera::LogPrefixed;
 
@@ -84,7 +86,7 @@ void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
         LogPrefixed("Initialization done.\n");
     } catch (...) {
         if (card.camera_handle_ != nullptr) {
-            J_Camera_Close(card.camera_handle_);
+            CloseCamera(card.camera_handle_);
             card.camera_handle_ = nullptr;
         }
         CloseFactory();
@@ -111,7 +113,7 @@ void CameraDirectory::ReleaseCamera(CJAICard& card) {
         // Without its MAC address the camera cannot be found in the in-use table.
         if (card.last_result_ == J_OK) SetUnuseCamera(mac);
         LogPrefixed("Close Camera");
-        J_Camera_Close(card.camera_handle_);
+        CloseCamera(card.camera_handle_);
         card.camera_handle_ = nullptr;
     }
     CloseFactory();

@@ -152,8 +152,10 @@ public:
     void SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool value) override;
     void ExecuteAdvanceSettingsCommand(int32_t group, int32_t feature) override;
     bool IsAdvanceSettingsWritable(int32_t group, int32_t feature) override;
-    // The feature tree walk run when a camera is opened.
+    // The feature tree walk run when a camera is opened, and the catalogue's refill
+    // (advanced/feature_tree_walk.cpp).
     void BuildExtraFeatureList();
+    void FillGigEVisionStruct();
 
     // Input lines (io/line_io.cpp): the two input lines, read from "Line0Status" and
     // "Line1Status" on the monitoring threads.
@@ -197,8 +199,11 @@ public:
         return std::unique_lock(camera_handle_lock_);
     }
 
-    // Persistent settings (camera/).
+    // Persistent settings (camera/persistent_settings.cpp).
     void LoadCameraSettings();
+    // What a saved feature value stands for, so that it is saved under a fixed setting's name
+    // only where that name means the same.
+    enum class SavedForm { kEntryPosition, kInteger, kOther };
     // Set while saved settings are applied: the setters then write the camera but save nothing.
     bool settings_loading() const { return settings_loading_ != 0; }
     void set_settings_loading(bool loading) { settings_loading_ = loading ? 1 : 0; }
@@ -231,6 +236,25 @@ private:
     void OfferChoices(J_NodeHandle node, int32_t key, bool writable_entries_only);
     // Saves a setting through the card's writer unless saved settings are being applied.
     void SaveSetting(uint32_t value, std::string_view name);
+    // Saves a feature's value under its name and under the fixed name that means the same.
+    void SaveFeatureValue(uint32_t value, std::string_view name, SavedForm form);
+    // After a feature write by name: follows the image geometry, then logs the failure as
+    // `failure` and the name (prefixed), or saves the value.
+    void FinishFeatureWrite(J_Status written, const std::string& name, const char* failure,
+                            uint32_t saved, SavedForm form);
+    // The same for an entry position, with the entry failure's plain message.
+    void FinishChoiceWrite(J_Status written, const std::string& name, int32_t index);
+    // Node access of the tree walks and the advanced page (advanced/).
+    uint32_t CountChildren(const char* parent);
+    J_NodeHandle ChildAt(const char* parent, uint32_t position);
+    std::optional<std::string> ReadNodeName(J_NodeHandle node);
+    std::optional<std::string> ChildNameAt(const char* parent, uint32_t position);
+    void CatalogueFeature(int32_t group, int32_t feature, J_NodeHandle node,
+                          const std::string& name);
+    void CatalogueEntries(int32_t group, int32_t feature, J_NodeHandle node);
+    std::optional<std::string> AdvanceFeatureName(int32_t group, int32_t feature) const;
+    // Write-only or read-write.
+    bool IsWritable(J_NodeHandle node);
     AdjustmentValue GetFixedAdjustment(const char* node_name);
     void SetFixedAdjustment(const char* node_name, const char* saved_name, const char* message,
                             AdjustmentValue value);

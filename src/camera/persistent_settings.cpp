@@ -1,4 +1,120 @@
-#include "camera/jai_card.h"
+// Applies the values saved for the open camera, in a fixed order: the region of interest, the
+// fixed settings and adjustments, then the extra features by node type.
 
-// Saved settings are not applied yet.
-void CJAICard::LoadCameraSettings() {}
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "camera/jai_card.h"
+#include "platform/registry.h"
+
+namespace {
+
+// Holds the settings-loading flag set for its life, however the loader is left.
+class SettingsLoadingScope {
+public:
+    explicit SettingsLoadingScope(CJAICard& card) : card_(card) {
+        card_.set_settings_loading(true);
+    }
+    ~SettingsLoadingScope() { card_.set_settings_loading(false); }
+    SettingsLoadingScope(const SettingsLoadingScope&) = delete;
+    SettingsLoadingScope& operator=(const SettingsLoadingScope&) = delete;
+
+private:
+    CJAICard& card_;
+};
+
+// A setter's message text costs that value only.
+template <typename Apply>
+void Guarded(Apply&& apply) {
+    try {
+        apply();
+    } catch (const char*) {  // NOLINT(bugprone-empty-catch): the value is skipped
+    }
+}
+
+}  // namespace
+
+void CJAICard::LoadCameraSettings() {
+    // A key that cannot be opened reads nothing: every value below is then missing.
+    const auto key = OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite);
+    const auto read = [&key](std::string_view name) -> std::optional<uint32_t> {
+        return key ? key->ReadDword(name) : std::nullopt;
+    };
+    const SettingsLoadingScope loading(*this);
+
+    const std::optional<uint32_t> width = read("Image Size X");
+    const std::optional<uint32_t> height = width ? read("Image Size Y") : std::nullopt;
+    const std::optional<uint32_t> offset_x = height ? read("Image Offset X") : std::nullopt;
+    const std::optional<uint32_t> offset_y = offset_x ? read("Image Offset Y") : std::nullopt;
+    const auto apply_region = [&] {
+        Guarded([&] {
+            SetROI(static_cast<int32_t>(*width), static_cast<int32_t>(*height),
+                   static_cast<int32_t>(*offset_x), static_cast<int32_t>(*offset_y));
+        });
+    };
+    std::array<int32_t, 4> region{};
+    if (offset_y) {
+        apply_region();
+        region = {width_, height_, offset_x_, offset_y_};
+    }
+
+    using Setter = void (CJAICard::*)(int32_t);
+    struct SavedSetting {
+        const char* name;
+        Setter setter;
+    };
+    const std::array<SavedSetting, 11> kFixed{{
+        {"ImageFormat", &CJAICard::SetImageFormatSetting},
+        {"AcquisitionFrameRateRaw", &CJAICard::SetFramerateMode},
+        {"PacketSize", &CJAICard::SetPacketSize},
+        {"PacketDelay", &CJAICard::SetPacketInterval},
+        {"PresetShutter", &CJAICard::SetShutterPresetMode},
+        {"ShutterMode", &CJAICard::SetShutterMode},
+        {"ExposureMode", &CJAICard::SetExposureMode},
+        {"Smearless", &CJAICard::SetSmearlessMode},
+        {"Accumulation", &CJAICard::SetAccumulationMode},
+        {"ExposureTime", &CJAICard::SetExposure},
+        {"ExposureTimeAbs", &CJAICard::SetExposureTop},
+    }};
+    for (const SavedSetting& saved : kFixed) {
+        if (const std::optional<uint32_t> value = read(saved.name)) {
+            Guarded([&] { (this->*saved.setter)(static_cast<int32_t>(*value)); });
+        }
+    }
+
+    // Every feature of the list keeps its key, 21 + its position, whether applied or not.
+    int32_t key_of_feature = kFirstExtraFeatureKey;
+    for (const std::string& name : extra_features_) {
+        const int32_t feature_key = key_of_feature++;
+        const J_NodeHandle node = FindNode(name.c_str());
+        if (node == nullptr) continue;
+        uint32_t type = 0;
+        last_result_ = J_Node_GetType(node, &type);
+        const std::optional<uint32_t> value = read(name);
+        if (!value) continue;
+        // Every form was saved from a signed 32-bit value.
+        const auto saved = static_cast<int32_t>(*value);
+        Guarded([&] {
+            switch (type) {
+                case J_NODE_INTEGER:
+                    SetFeatureInt(feature_key, saved);
+                    break;
+                case J_NODE_FLOAT:
+                    SetFeatureDouble(feature_key, static_cast<double>(saved));
+                    break;
+                case J_NODE_ENUMERATION:
+                case J_NODE_BOOLEAN:
+                    SetFeatureChoice(feature_key, saved);
+                    break;
+                default:
+                    break;
+            }
+        });
+    }
+    // A feature applied later (binning) may have moved the maximum size, which resets the
+    // region to the full sensor: the saved region is then applied again, so that it is not lost.
+    if (offset_y && region != std::array<int32_t, 4>{width_, height_, offset_x_, offset_y_}) {
+        apply_region();
+    }
+}

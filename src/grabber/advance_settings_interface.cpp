@@ -1,28 +1,39 @@
 #include "grabber/advance_settings_interface.h"
 
-// The store's catalogue holds no groups yet: every group is unknown to it, so counts are 0 and
-// lookups by position or key leave their outputs alone. The value calls reach the camera.
+// Each method forwards to one operation of the card's store. Values pass through int32_t
+// locals: LONG is not int32_t on every target.
 
 HRESULT CAdvanceSettingsInterface::GetGroupCount(LONG* count) {
     if (!store_) return E_FAIL;
-    *count = 0;
+    *count = store_->GetGroupCount();
     return S_OK;
 }
 
-HRESULT CAdvanceSettingsInterface::GetGroup(LONG /*position*/, LONG* /*group*/, BSTR* /*name*/) {
-    return store_ ? S_OK : E_FAIL;
-}
-
-HRESULT CAdvanceSettingsInterface::GetFeatureCount(LONG /*group*/, LONG* count) {
+HRESULT CAdvanceSettingsInterface::GetGroup(LONG position, LONG* group, BSTR* name) {
     if (!store_) return E_FAIL;
-    *count = 0;
+    int32_t key = 0;
+    if (store_->GetGroup(position, &key, name)) *group = key;
     return S_OK;
 }
 
-HRESULT CAdvanceSettingsInterface::GetFeature(LONG /*position*/, LONG /*group*/, LONG* /*feature*/,
-                                              BSTR* /*name*/, LONG* /*kind*/,
-                                              LONG* /*visibility*/) {
-    return store_ ? S_OK : E_FAIL;
+HRESULT CAdvanceSettingsInterface::GetFeatureCount(LONG group, LONG* count) {
+    if (!store_) return E_FAIL;
+    *count = store_->GetFeatureCount(group);
+    return S_OK;
+}
+
+HRESULT CAdvanceSettingsInterface::GetFeature(LONG position, LONG group, LONG* feature, BSTR* name,
+                                              LONG* kind, LONG* visibility) {
+    if (!store_) return E_FAIL;
+    int32_t key = 0;
+    int32_t found_kind = 0;
+    int32_t found_visibility = 0;
+    if (store_->GetFeature(position, group, &key, name, &found_kind, &found_visibility)) {
+        *feature = key;
+        *kind = found_kind;
+        *visibility = found_visibility;
+    }
+    return S_OK;
 }
 
 HRESULT CAdvanceSettingsInterface::IsFeatureWritable(LONG group, LONG feature, LONG* writable) {
@@ -31,16 +42,18 @@ HRESULT CAdvanceSettingsInterface::IsFeatureWritable(LONG group, LONG feature, L
     return S_OK;
 }
 
-HRESULT CAdvanceSettingsInterface::GetEnumEntryCount(LONG /*group*/, LONG /*feature*/,
-                                                     LONG* count) {
+HRESULT CAdvanceSettingsInterface::GetEnumEntryCount(LONG group, LONG feature, LONG* count) {
     if (!store_) return E_FAIL;
-    *count = 0;
+    *count = store_->GetEnumEntryCount(group, feature);
     return S_OK;
 }
 
-HRESULT CAdvanceSettingsInterface::GetEnumEntry(LONG /*index*/, LONG /*group*/, LONG /*feature*/,
-                                                BSTR* /*display_name*/, LONG* /*entry_index*/) {
-    return store_ ? S_OK : E_FAIL;
+HRESULT CAdvanceSettingsInterface::GetEnumEntry(LONG index, LONG group, LONG feature,
+                                                BSTR* display_name, LONG* entry_index) {
+    if (!store_) return E_FAIL;
+    int32_t found = 0;
+    if (store_->GetEnumEntry(index, group, feature, display_name, &found)) *entry_index = found;
+    return S_OK;
 }
 
 HRESULT CAdvanceSettingsInterface::GetEnumValue(LONG group, LONG feature, LONG* entry_index) {
@@ -55,10 +68,18 @@ HRESULT CAdvanceSettingsInterface::SetEnumValue(LONG group, LONG feature, LONG e
     return S_OK;
 }
 
-HRESULT CAdvanceSettingsInterface::GetIntegerRange(LONG /*group*/, LONG /*feature*/,
-                                                   LONG* /*minimum*/, LONG* /*maximum*/,
-                                                   LONG* /*range_flag*/) {
-    return store_ ? S_OK : E_FAIL;
+HRESULT CAdvanceSettingsInterface::GetIntegerRange(LONG group, LONG feature, LONG* minimum,
+                                                   LONG* maximum, LONG* range_flag) {
+    if (!store_) return E_FAIL;
+    if (!store_->FindFeature(group, feature)) return S_OK;
+    int32_t low = 0;
+    int32_t high = 0;
+    int32_t flag = 0;
+    store_->GetIntegerRange(group, feature, &low, &high, &flag);
+    *minimum = low;
+    *maximum = high;
+    *range_flag = flag;
+    return S_OK;
 }
 
 HRESULT CAdvanceSettingsInterface::GetIntegerValue(LONG group, LONG feature, LONG* value) {
@@ -73,10 +94,14 @@ HRESULT CAdvanceSettingsInterface::SetIntegerValue(LONG group, LONG feature, LON
     return S_OK;
 }
 
-HRESULT CAdvanceSettingsInterface::GetDoubleRange(LONG /*group*/, LONG /*feature*/,
-                                                  double* /*minimum*/, double* /*maximum*/,
-                                                  LONG* /*range_flag*/) {
-    return store_ ? S_OK : E_FAIL;
+HRESULT CAdvanceSettingsInterface::GetDoubleRange(LONG group, LONG feature, double* minimum,
+                                                  double* maximum, LONG* range_flag) {
+    if (!store_) return E_FAIL;
+    if (!store_->FindFeature(group, feature)) return S_OK;
+    int32_t flag = 0;
+    store_->GetDoubleRange(group, feature, minimum, maximum, &flag);
+    *range_flag = flag;
+    return S_OK;
 }
 
 HRESULT CAdvanceSettingsInterface::GetDoubleValue(LONG group, LONG feature, double* value) {
@@ -109,6 +134,8 @@ HRESULT CAdvanceSettingsInterface::ExecuteFeatureCommand(LONG group, LONG featur
     return S_OK;
 }
 
-HRESULT CAdvanceSettingsInterface::GetStoreName(BSTR* /*name*/) {
-    return store_ ? S_OK : E_FAIL;
+HRESULT CAdvanceSettingsInterface::GetStoreName(BSTR* name) {
+    if (!store_) return E_FAIL;
+    store_->GetStoreName(name);
+    return S_OK;
 }

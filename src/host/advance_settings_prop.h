@@ -1,11 +1,23 @@
 #pragma once
 
+#include <cstdint>
+
 #include "com/com.h"
 
 // The camera's whole feature tree: a catalogue of groups and features addressed by key, and
 // the values of every feature.
 inline constexpr IID IID_ITavrinAdvanceSettingsProp{
     0x88D4F7E8, 0x33FB, 0x4E6E, {0x87, 0xA8, 0xCF, 0xC7, 0xC9, 0xC3, 0xBC, 0xE0}};
+
+// The kind GetFeature reports; the catalogue holds no feature of another kind.
+enum class FeatureKind : int32_t {
+    kEnumeration = 0,
+    kInteger = 1,
+    kFloat = 2,
+    kBoolean = 3,
+    kCommand = 4,
+    kUnsupported = 100,
+};
 
 struct ITavrinAdvanceSettingsProp : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetGroupCount(LONG* count) = 0;

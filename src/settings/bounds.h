@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -11,6 +12,13 @@ namespace tvn::settings {
 inline int32_t ClampBound(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
+}
+
+// A floating-point value is saved truncated toward zero to 64 bits: only the finite values in
+// [-2^63, 2^63) can be saved, and so restored.
+inline bool IsSavableDouble(double value) {
+    constexpr double kTruncationLimit = 9223372036854775808.0;
+    return std::isfinite(value) && value >= -kTruncationLimit && value < kTruncationLimit;
 }
 
 }  // namespace tvn::settings

@@ -1,19 +1,16 @@
 // The card's feature operations on the extra features, addressed by key.
 
-#include <cmath>
 #include <string>
 
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "settings/bounds.h"
 
-using tvn::camera::LogPlainFormatted;
 using tvn::camera::LogPrefixed;
 
 namespace {
 
-constexpr size_t kMessageSize = 512;
-// The doubles that truncate toward zero into a 64-bit integer: [-2^63, 2^63).
-constexpr double kTruncationLimit = 9223372036854775808.0;
+constexpr const char kWriteFailed[] = "Error=================";
 
 }  // namespace
 
@@ -39,33 +36,19 @@ void CJAICard::SetFeatureInt(int32_t key, int32_t value) {
     const std::string* name = nullptr;
     const J_NodeHandle node = FindExtraFeature(key, &name);
     if (node == nullptr || !IsReadWrite(node)) return;
-    const J_Status written = J_Node_SetValueInt64(node, 0, int64_t{value});
-    last_result_ = written;
-    RefreshImageGeometry();
-    if (written != J_OK) {
-        LogPrefixed("Error=================%s", name->c_str());
-        return;
-    }
-    SaveSetting(static_cast<uint32_t>(value), *name);
+    FinishFeatureWrite(J_Node_SetValueInt64(node, 0, int64_t{value}), *name, kWriteFailed,
+                       static_cast<uint32_t>(value), SavedForm::kInteger);
 }
 
 void CJAICard::SetFeatureDouble(int32_t key, double value) {
     // The saved value is the double truncated toward zero: one that is not a number, or that
     // no 64-bit integer holds, could be neither saved nor restored.
-    if (!std::isfinite(value) || value < -kTruncationLimit || value >= kTruncationLimit) {
-        return;
-    }
+    if (!tvn::settings::IsSavableDouble(value)) return;
     const std::string* name = nullptr;
     const J_NodeHandle node = FindExtraFeature(key, &name);
     if (node == nullptr || !IsReadWrite(node)) return;
-    const J_Status written = J_Node_SetValueDouble(node, 0, value);
-    last_result_ = written;
-    RefreshImageGeometry();
-    if (written != J_OK) {
-        LogPrefixed("Error=================%s", name->c_str());
-        return;
-    }
-    SaveSetting(static_cast<uint32_t>(static_cast<int64_t>(value)), *name);
+    FinishFeatureWrite(J_Node_SetValueDouble(node, 0, value), *name, kWriteFailed,
+                       static_cast<uint32_t>(static_cast<int64_t>(value)), SavedForm::kOther);
 }
 
 void CJAICard::ExecuteFeature(int32_t key) {
@@ -87,13 +70,5 @@ void CJAICard::SetFeatureChoice(int32_t key, int32_t index) {
     const std::string* name = nullptr;
     const J_NodeHandle node = FindExtraFeature(key, &name);
     if (node == nullptr) return;
-    const J_Status written = WriteChoice(node, index);
-    RefreshImageGeometry();
-    if (written != J_OK) {
-        LogPlainFormatted(kMessageSize, "JAI - GigE %s Set %d Error :%d", name->c_str(), index,
-                          written);
-        return;
-    }
-    // The index is saved, not the entry's value.
-    SaveSetting(static_cast<uint32_t>(index), *name);
+    FinishChoiceWrite(WriteChoice(node, index), *name, index);
 }

@@ -35,7 +35,7 @@ void CJAICard::RebuildSettings() {
     OfferModeSetting(kAccumulationNode, "Accumulation", 6, static_cast<CAccumulationMode*>(this));
     OfferFixedAdjustments();
     OfferExtraFeatures();
-    // The advanced settings store is refilled here once the feature tree is catalogued.
+    FillGigEVisionStruct();
 }
 
 void CJAICard::OfferImageFormatSetting() {

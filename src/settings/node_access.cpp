@@ -14,6 +14,20 @@ namespace {
 
 constexpr size_t kNameBufferSize = 512;
 
+// Nodes that a fixed setting or adjustment saves under a name of its own, and the form of that
+// value. A feature written by name is saved under that name too when the two mean the same, so
+// that the older fixed value is not restored over it at the next opening.
+struct FixedSavedName {
+    std::string_view node;
+    std::string_view saved_name;
+    CJAICard::SavedForm form;
+};
+constexpr std::array<FixedSavedName, 3> kFixedSavedNames{{
+    {"PixelFormat", "ImageFormat", CJAICard::SavedForm::kEntryPosition},
+    {"ExposureTimeRaw", "ExposureTime", CJAICard::SavedForm::kInteger},
+    {"GevSCPSPacketSize", "PacketSize", CJAICard::SavedForm::kInteger},
+}};
+
 // A boolean that refuses the enumeration entry calls, as some cameras' booleans do: its value,
 // 1 or 0, then stands for its choice.
 bool IsEntrylessBoolean(J_NodeHandle node) {
@@ -117,4 +131,35 @@ void CJAICard::OfferChoices(J_NodeHandle node, int32_t key, bool writable_entrie
 
 void CJAICard::SaveSetting(uint32_t value, std::string_view name) {
     if (settings_loading_ == 0) WriteRegistryDword(value, name);
+}
+
+void CJAICard::FinishFeatureWrite(J_Status written, const std::string& name, const char* failure,
+                                  uint32_t saved, SavedForm form) {
+    last_result_ = written;
+    // A changed feature (binning, for example) can change the maximum size and the pixel format.
+    RefreshImageGeometry();
+    if (written != J_OK) {
+        tvn::camera::LogPrefixed("%s%s", failure, name.c_str());
+        return;
+    }
+    SaveFeatureValue(saved, name, form);
+}
+
+void CJAICard::FinishChoiceWrite(J_Status written, const std::string& name, int32_t index) {
+    constexpr size_t kMessageSize = 512;
+    RefreshImageGeometry();
+    if (written != J_OK) {
+        tvn::camera::LogPlainFormatted(kMessageSize, "JAI - GigE %s Set %d Error :%d", name.c_str(),
+                                       index, written);
+        return;
+    }
+    // The index is saved, not the entry's value.
+    SaveFeatureValue(static_cast<uint32_t>(index), name, SavedForm::kEntryPosition);
+}
+
+void CJAICard::SaveFeatureValue(uint32_t value, std::string_view name, SavedForm form) {
+    SaveSetting(value, name);
+    for (const FixedSavedName& fixed : kFixedSavedNames) {
+        if (fixed.node == name && fixed.form == form) SaveSetting(value, fixed.saved_name);
+    }
 }

@@ -104,6 +104,21 @@ TEST_F(AcquisitionStreamTest, BufferDeliveredOutOfOrderIsCommittedFirst) {
     card->StopGrab();
 }
 
+// A delivered buffer that the SDK never lets the stream thread fetch keeps the new-buffer event
+// set; the stop is still seen, and StopGrab returns.
+TEST_F(AcquisitionStreamTest, StopEndsAStreamThreadThatCannotFetchItsBuffer) {
+    auto card = MakeCard();
+    card->AllocateBuffers(2);
+    ASSERT_EQ(sim::Control::Pause(), J_OK);
+    ASSERT_EQ(sim::Control::FailAlways("J_Event_GetData", J_ERR_ERROR), J_OK);
+    card->StartGrab();
+    card->QueueNextBuffer();
+    ASSERT_EQ(sim::Control::Step(1), J_OK);
+    ASSERT_TRUE(Eventually([] { return sim::Control::Calls("J_Event_GetData") > 0; }));
+    card->StopGrab();
+    EXPECT_EQ(card->data_stream_handle(), nullptr);
+}
+
 // The stream thread hands a buffer that the host's thread has taken but not yet queued to the
 // stream itself when the stream runs short; once that buffer is filled and committed, the
 // host's thread must not queue it again, or the camera would write into a filled image.

@@ -87,7 +87,8 @@ TEST_F(CameraList, ASwitchToACameraWithMoreSettingsLeavesAWholeList) {
     ASSERT_EQ(SettingKeys(), (std::vector<LONG>{0, 1}));
     ASSERT_EQ(Choose(0, 1), S_OK);
     EXPECT_STREQ(card().camera_id(), "GigE::full");
-    EXPECT_EQ(SettingKeys(), (std::vector<LONG>{0, 1, 2, 5, 4, 3, 7, 6, 22}));
+    EXPECT_EQ(SettingKeys(),
+              (std::vector<LONG>{0, 1, 2, 5, 4, 3, 7, 6, 22, 24, 27, 29, 30, 35, 36, 37, 41}));
 }
 
 TEST_F(CameraList, ChoosingTheCurrentCameraReopensNothing) {

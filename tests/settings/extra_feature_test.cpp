@@ -43,9 +43,9 @@ std::string CustomWorld(bool boolean_entries) {
           {"name": "Locked", "kind": "integer", "access": "RO", "min": 0, "max": 9}]}]}]})json";
 }
 
-// The names of the extra-feature list, by category, then the card's two defaults, which this
-// camera lacks: 21 Text, 22 Wide, 23 Huge, 24 Big, 25 Flag, 26 Choice, 27 Go, 28 Locked,
-// 29 Missing, 30 BinningVertical, 31 BinningMode.
+// The features of Custom that the extra-feature list takes, in the camera's order: 21 Text,
+// 22 Wide, 23 Huge, 24 Big, 25 Flag, 26 Choice, 27 Go, 28 Locked. Missing, and the card's two
+// defaults, are no children of their categories here: keys 29 on name nothing.
 constexpr const char* kAddFeature =
     "Custom@Text;Custom@Wide;Custom@Huge;Custom@Big ;Custom@ Flag;Custom@Choice;Custom@Go;"
     "Custom@Locked;Custom@Missing;";

@@ -14,8 +14,9 @@ namespace {
 using SettingsList = SettingsTest;
 using sim::Control;
 
-// The fixed settings followed by the one default extra feature that is a setting.
-const std::vector<LONG> kEveryModeKeys{0, 1, 2, 5, 4, 3, 7, 6, 22};
+// The fixed settings followed by the extra features that are settings: the default Binning
+// Mode, then the enumerations and booleans of the analogue, LUT and digital I/O categories.
+const std::vector<LONG> kEveryModeKeys{0, 1, 2, 5, 4, 3, 7, 6, 22, 24, 27, 29, 30, 35, 36, 37, 41};
 
 TEST_F(SettingsList, ListsEveryModeSettingInItsOrderWithItsName) {
     ASSERT_TRUE(LoadCard());
@@ -49,13 +50,20 @@ TEST_P(SettingsModeAccess, AModeNodeThatIsNotReadWriteIsLeftOutAndTheOthersKeepT
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SettingsModeAccess,
-    ::testing::Values(
-        ModeAccessCase{"ShutterMode", J_ACCESS_READ_ONLY, {0, 1, 2, 5, 3, 7, 6, 22}},
-        ModeAccessCase{"Accumulation", J_ACCESS_WRITE_ONLY, {0, 1, 2, 5, 4, 3, 7, 22}},
-        ModeAccessCase{
-            "AcquisitionFrameRateRaw", J_ACCESS_NOT_AVAILABLE, {0, 1, 5, 4, 3, 7, 6, 22}},
-        // The pixel format's access mode is not asked.
-        ModeAccessCase{"PixelFormat", J_ACCESS_READ_ONLY, {0, 1, 2, 5, 4, 3, 7, 6, 22}}));
+    ::testing::Values(ModeAccessCase{"ShutterMode",
+                                     J_ACCESS_READ_ONLY,
+                                     {0, 1, 2, 5, 3, 7, 6, 22, 24, 27, 29, 30, 35, 36, 37, 41}},
+                      ModeAccessCase{"Accumulation",
+                                     J_ACCESS_WRITE_ONLY,
+                                     {0, 1, 2, 5, 4, 3, 7, 22, 24, 27, 29, 30, 35, 36, 37, 41}},
+                      ModeAccessCase{"AcquisitionFrameRateRaw",
+                                     J_ACCESS_NOT_AVAILABLE,
+                                     {0, 1, 5, 4, 3, 7, 6, 22, 24, 27, 29, 30, 35, 36, 37, 41}},
+                      // The pixel format's access mode is not asked.
+                      ModeAccessCase{
+                          "PixelFormat",
+                          J_ACCESS_READ_ONLY,
+                          {0, 1, 2, 5, 4, 3, 7, 6, 22, 24, 27, 29, 30, 35, 36, 37, 41}}));
 
 TEST_F(SettingsList, AnEntryWhoseDisplayNameCannotBeReadLeavesAGap) {
     ASSERT_TRUE(LoadCard());
@@ -81,8 +89,10 @@ TEST_F(SettingsList, ChoosingAModeReachesTheCameraSavesThePositionAndRebuildsEve
     EXPECT_EQ(Control::GetInt(kCameraA, "AcquisitionFrameRateRaw"), 4) << "the fourth entry";
     EXPECT_EQ(SavedDword(kSettingsKeyA, "AcquisitionFrameRateRaw"), 3u);
     EXPECT_EQ(Current(2), 3);
-    EXPECT_EQ(SettingKeys(), (std::vector<LONG>{0, 1, 2, 5, 3, 7, 6, 22}));
-    EXPECT_EQ(AdjustmentKeys(), (std::vector<LONG>{8, 10, 11, 21}));
+    EXPECT_EQ(SettingKeys(),
+              (std::vector<LONG>{0, 1, 2, 5, 3, 7, 6, 22, 24, 27, 29, 30, 35, 36, 37, 41}));
+    EXPECT_EQ(AdjustmentKeys(),
+              (std::vector<LONG>{8, 10, 11, 21, 23, 25, 26, 28, 31, 32, 33, 34, 40, 42, 43}));
 }
 
 TEST_F(SettingsList, AKeyThatNoSettingHasStillRebuildsTheLists) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/process.h"
@@ -13,6 +15,25 @@ namespace tvnhost::test {
 namespace {
 
 std::atomic<int> g_runs{0};
+
+// The grabber saves and applies settings under tvnhost's registry path. Under Wine all tests
+// share one registry, which outlives the run: without a path of its own, a test would open the
+// camera with what another test (or an earlier run) saved. One path a test, so that the runs of
+// one test still see each other's.
+std::vector<std::string> WithOwnRegistry(const std::vector<std::string>& arguments) {
+    if (std::find(arguments.begin(), arguments.end(), "--registry") != arguments.end()) {
+        return arguments;
+    }
+    static std::map<std::string, std::string> paths;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name =
+        test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "";
+    auto found = paths.find(name);
+    if (found == paths.end()) found = paths.emplace(name, tvn::test::UniqueRegistryPath()).first;
+    std::vector<std::string> own{"--registry", found->second};
+    own.insert(own.end(), arguments.begin(), arguments.end());
+    return own;
+}
 
 }  // namespace
 
@@ -47,7 +68,7 @@ void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
 
 TvnhostRun RunTvnhost(const std::vector<std::string>& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment) {
-    return RunProgram(TvnhostPath(), arguments, environment);
+    return RunProgram(TvnhostPath(), WithOwnRegistry(arguments), environment);
 }
 
 TvnhostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -79,7 +100,7 @@ std::unique_ptr<tvn::platform::ChildProcess> StartTvnhost(
     const std::vector<std::string>& arguments) {
     const auto folder = NewFolder("background");
     tvn::platform::ChildProcess::Options options;
-    options.arguments = arguments;
+    options.arguments = WithOwnRegistry(arguments);
     options.stdout_path = (folder / "stdout.txt").string();
     options.stderr_path = (folder / "stderr.txt").string();
     return tvn::platform::ChildProcess::Spawn(TvnhostPath(), options);

@@ -24,14 +24,16 @@ bool HasLine(const std::string& out, const std::string& line) {
 }
 
 TEST(TvnhostSettings, InfoListsTheSettingsAndAdjustmentsWithKeysChoicesAndRanges) {
-    const auto run = RunTvnhost({"info"});
+    // A registry of the test's own: under Wine every test shares one registry, where another
+    // test's saved settings would be applied at the opening.
+    const auto run = RunTvnhost({"--registry", tvn::test::UniqueRegistryPath(), "info"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     for (const char* line :
          {"camera:             CM-080GE [U305120]",
-          "settings (9):", "  Camera List [key 0]:", "  *   0  CM-080GE [U305120]",
+          "settings (17):", "  Camera List [key 0]:", "  *   0  CM-080GE [U305120]",
           "      1  CB-140GE [U412733]", "  Image Format [key 1]:", "      2  Mono 12",
           "  Exposure Mode [key 3]:", "  *   1  Timed",
-          "adjustments (5):", "  Packet Size [key 8]: 1476 (576 to 9000)",
+          "adjustments (16):", "  Packet Size [key 8]: 1476 (576 to 9000)",
           "  Packet Delay [key 9]: 0 (0 to 10000)", "  Exposure Time [key 10]: 792 (2 to 792)",
           "  Exposure Time (us) [key 11]: 33333 (10 to 33333)",
           "  Binning Vertical [key 21]: 1 (1 to 2)", "  Binning Mode [key 22]:"}) {
@@ -40,7 +42,8 @@ TEST(TvnhostSettings, InfoListsTheSettingsAndAdjustmentsWithKeysChoicesAndRanges
 }
 
 TEST(TvnhostSettings, SetChangesTheImageFormatAndTheExposureAndShowsThemTakeEffect) {
-    const auto run = RunTvnhost({"set", "--setting", "1=2", "-a", "10=400", "-a", "11=1000"});
+    const auto run = RunTvnhost({"--registry", tvn::test::UniqueRegistryPath(), "set", "--setting",
+                                 "1=2", "-a", "10=400", "-a", "11=1000"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(Lines(run.out),
               (std::vector<std::string>{
@@ -50,7 +53,8 @@ TEST(TvnhostSettings, SetChangesTheImageFormatAndTheExposureAndShowsThemTakeEffe
 }
 
 TEST(TvnhostSettings, SetSwitchesTheCameraAndTheImageFollows) {
-    const auto run = RunTvnhost({"set", "-s", "0=1"});
+    const auto run =
+        RunTvnhost({"--registry", tvn::test::UniqueRegistryPath(), "set", "-s", "0=1"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(Lines(run.out),
               (std::vector<std::string>{
@@ -58,7 +62,9 @@ TEST(TvnhostSettings, SetSwitchesTheCameraAndTheImageFollows) {
                   "image: 1392 x 1040 at (0, 0), 1447680 bytes, format code 101 (Bayer mosaic)"}));
 }
 
-// A floating-point extra feature, added through the camera's AddFeature value.
+// A floating-point extra feature: Gamma, which the camera's whole analogue category brings in
+// (its AddFeature value naming it changes nothing), keyed after the two defaults and three
+// features before it.
 TEST(TvnhostSettings, SetTakesANumberForAFloatingPointAdjustment) {
     const std::string registry = tvn::test::UniqueRegistryPath();
     auto key = tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
@@ -66,14 +72,14 @@ TEST(TvnhostSettings, SetTakesANumberForAFloatingPointAdjustment) {
                                                         tvn::platform::RegistryAccess::kReadWrite);
     ASSERT_TRUE(key);
     ASSERT_TRUE(key->WriteString("AddFeature", "AnalogControls@Gamma;"));
-    const auto run = RunTvnhost({"--registry", registry, "set", "-a", "21=0.5"});
+    const auto run = RunTvnhost({"--registry", registry, "set", "-a", "26=0.5"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(Lines(run.out).front(), "Gamma [key 21]: 0.5 (0.45 to 1)");
-    const auto refused = RunTvnhost({"--registry", registry, "set", "-a", "21=2"});
+    EXPECT_EQ(Lines(run.out).front(), "Gamma [key 26]: 0.5 (0.45 to 1)");
+    const auto refused = RunTvnhost({"--registry", registry, "set", "-a", "26=2"});
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_EQ(
         OwnErrorLines(refused),
-        std::vector<std::string>{"tvnhost: Gamma [key 21] takes a number from 0.45 to 1, got '2'"});
+        std::vector<std::string>{"tvnhost: Gamma [key 26] takes a number from 0.45 to 1, got '2'"});
 }
 
 TEST(TvnhostSettings, SetHelpExplainsBothOptions) {
@@ -107,7 +113,8 @@ TEST_P(TvnhostBadSet, GivesOneLineAndANonZeroExit) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TvnhostBadSet,
     testing::Values(
-        BadSetCase{"Nothing", {"set"}, 2, "nothing to set: give --setting or --adjustment"},
+        BadSetCase{
+            "Nothing", {"set"}, 2, "nothing to set: give --setting, --adjustment or --feature"},
         BadSetCase{"NoEquals", {"set", "-s", "1"}, 2, "--setting expects KEY=VALUE, got '1'"},
         BadSetCase{"NoValue", {"set", "-a", "8="}, 2, "--adjustment expects KEY=VALUE, got '8='"},
         BadSetCase{

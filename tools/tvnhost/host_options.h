@@ -26,10 +26,12 @@ struct InfoOptions {
     bool all_features = false;  // also the features the camera marks invisible
 };
 
-// Changes by key, each "KEY=VALUE": settings take a choice value, adjustments a number.
+// Changes by key, each "KEY=VALUE": settings take a choice value, adjustments a number; features
+// of the catalogue by name, each "GROUP/FEATURE=VALUE" (a command without "=VALUE").
 struct SetOptions {
     std::vector<std::string> settings;
     std::vector<std::string> adjustments;
+    std::vector<std::string> features;
 };
 
 struct RegionOfInterest {

@@ -2,6 +2,7 @@
 
 #include "com/scoped_bstr.h"
 #include "commands.h"
+#include "feature_catalogue.h"
 #include "grabber.h"
 #include "loaded_grabber.h"
 #include "platform/text.h"
@@ -74,49 +75,8 @@ void PrintAdjustments(ITavrinAdjustment* adjustment, std::ostream& out) {
     }
 }
 
-// A feature's value as the advanced settings interface reads it, by its kind.
-std::string FeatureValue(ITavrinAdvanceSettingsProp* advanced, LONG group, LONG feature,
-                         LONG kind) {
-    switch (kind) {
-        case 0: {
-            LONG entry = -1, entries = 0;
-            advanced->GetEnumValue(group, feature, &entry);
-            advanced->GetEnumEntryCount(group, feature, &entries);
-            for (LONG e = 0; e < entries; ++e) {
-                tvn::com::ScopedBstr name;
-                LONG index = 0;
-                advanced->GetEnumEntry(e, group, feature, name.Receive(), &index);
-                if (index == entry) return Text(name) + " (entry " + std::to_string(index) + ")";
-            }
-            return "entry " + std::to_string(entry);
-        }
-        case 1: {
-            LONG value = 0, minimum = 0, maximum = 0, flag = 0;
-            advanced->GetIntegerValue(group, feature, &value);
-            advanced->GetIntegerRange(group, feature, &minimum, &maximum, &flag);
-            return std::to_string(value) + " (" + std::to_string(minimum) + " to " +
-                   std::to_string(maximum) + ")";
-        }
-        case 2: {
-            double value = 0, minimum = 0, maximum = 0;
-            LONG flag = 0;
-            advanced->GetDoubleValue(group, feature, &value);
-            advanced->GetDoubleRange(group, feature, &minimum, &maximum, &flag);
-            return std::to_string(value) + " (" + std::to_string(minimum) + " to " +
-                   std::to_string(maximum) + ")";
-        }
-        case 3: {
-            LONG value = 0;
-            advanced->GetBoolValue(group, feature, &value);
-            return value != 0 ? "true" : "false";
-        }
-        case 4:
-            return "command";
-        default:
-            return "kind " + std::to_string(kind);
-    }
-}
-
+// The feature catalogue as the host's advanced page shows it: each group with its key, each
+// feature with its kind, value and range or entries, and whether it can be written.
 void PrintAdvanced(ITavrinAdvanceSettingsProp* advanced, bool all, std::ostream& out) {
     tvn::com::ScopedBstr store;
     advanced->GetStoreName(store.Receive());
@@ -126,23 +86,33 @@ void PrintAdvanced(ITavrinAdvanceSettingsProp* advanced, bool all, std::ostream&
     if (store.Length() > 0) out << " of " << Text(store);
     out << " (" << groups << (groups == 1 ? " group" : " groups") << "):\n";
     LONG hidden = 0;
-    for (LONG g = 0; g < groups; ++g) {
-        tvn::com::ScopedBstr group_name;
-        LONG group = 0, features = 0;
-        advanced->GetGroup(g, &group, group_name.Receive());
-        advanced->GetFeatureCount(group, &features);
-        out << "  " << Text(group_name) << ":\n";
-        for (LONG f = 0; f < features; ++f) {
-            tvn::com::ScopedBstr name;
-            LONG feature = 0, kind = 0, visibility = 0, writable = 0;
-            advanced->GetFeature(f, group, &feature, name.Receive(), &kind, &visibility);
-            if (visibility >= 3 && !all) {
-                ++hidden;
-                continue;
-            }
-            advanced->IsFeatureWritable(group, feature, &writable);
-            out << "    " << Text(name) << ": " << FeatureValue(advanced, group, feature, kind)
-                << (writable != 0 ? "" : ", read-only") << '\n';
+    LONG last_group = -1;
+    for (const CatalogueFeature& feature : ReadCatalogue(advanced)) {
+        if (feature.group != last_group) {
+            out << "  " << feature.group_name << " [group " << feature.group
+                << "]:" << (feature.key < 0 ? " (no features)" : "") << '\n';
+            last_group = feature.group;
+        }
+        if (feature.key < 0) continue;
+        constexpr LONG kInvisible = 3;
+        if (feature.visibility >= kInvisible && !all) {
+            ++hidden;
+            continue;
+        }
+        LONG writable = 0;
+        advanced->IsFeatureWritable(feature.group, feature.key, &writable);
+        out << "    " << feature.name << " [" << KindName(feature.kind) << "]";
+        if (feature.kind != static_cast<LONG>(FeatureKind::kCommand)) {
+            out << ": " << FeatureValueText(advanced, feature);
+        }
+        out << (writable != 0 ? "" : ", read-only")
+            << (feature.visibility >= kInvisible ? ", invisible" : "") << '\n';
+        if (feature.kind != static_cast<LONG>(FeatureKind::kEnumeration)) continue;
+        LONG current = -1;
+        advanced->GetEnumValue(feature.group, feature.key, &current);
+        for (const FeatureEntry& entry : ReadEntries(advanced, feature)) {
+            out << (entry.index == current ? "      * " : "        ") << "  " << entry.index << "  "
+                << entry.name << '\n';
         }
     }
     if (hidden > 0) out << "  (" << hidden << " invisible features not shown; --all shows them)\n";

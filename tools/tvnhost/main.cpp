@@ -102,9 +102,9 @@ int Run(int argc, char** argv) {
     tvnhost::SetOptions set_options;
     CLI::App* set = app.add_subcommand(
         "set",
-        "Load the grabber, change settings and adjustments by the keys 'tvnhost info' shows, "
-        "and show what the grabber reads back and the image format that follows. The grabber "
-        "saves each change for the camera.");
+        "Load the grabber, change settings and adjustments by the keys 'tvnhost info' shows and "
+        "features by group and name, and show what the grabber reads back and the image format "
+        "that follows. The grabber saves each change for the camera.");
     // One value an occurrence, collected as it is parsed (a vector option would do the same,
     // but its text splitting draws a false null-dereference warning from GCC at -O2).
     const auto collect = [](std::vector<std::string>& into) {
@@ -118,6 +118,13 @@ int Run(int argc, char** argv) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     set->add_option_function<std::string>("-a,--adjustment", collect(set_options.adjustments),
                                           "KEY=VALUE: set the adjustment KEY to VALUE (repeatable)")
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    set->add_option_function<std::string>(
+           "-f,--feature", collect(set_options.features),
+           "GROUP/FEATURE=VALUE: set a feature of the advanced settings catalogue by its group's "
+           "and its own name (an entry by index or name, a boolean as true or false; a command "
+           "without =VALUE runs it); repeatable, after the settings and adjustments")
         ->trigger_on_parse()
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 

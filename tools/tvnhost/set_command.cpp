@@ -1,5 +1,6 @@
-// tvnhost set: changes settings and adjustments by key through the grabber's host interfaces,
-// then shows what the grabber reads back and the image format that follows.
+// tvnhost set: changes settings and adjustments by key and features of the catalogue by group and
+// name through the grabber's host interfaces, then shows what the grabber reads back and the
+// image format that follows.
 
 #include <charconv>
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "com/scoped_bstr.h"
 #include "commands.h"
+#include "feature_catalogue.h"
 #include "grabber.h"
 #include "host_error.h"
 #include "loaded_grabber.h"
@@ -206,14 +208,151 @@ void ChangeAdjustment(Grabber& grabber, const Change& change, std::ostream& out)
     }
 }
 
+// "GROUP/FEATURE=VALUE", or "GROUP/FEATURE" for a command.
+struct FeatureChange {
+    std::string group;
+    std::string feature;
+    std::optional<std::string> value;
+};
+
+std::vector<FeatureChange> ParseFeatureChanges(const std::vector<std::string>& texts) {
+    std::vector<FeatureChange> changes;
+    for (const std::string& text : texts) {
+        const size_t equals = text.find('=');
+        const std::string path = text.substr(0, equals);
+        const size_t slash = path.find('/');
+        if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) {
+            throw HostError(ExitCode::kUsage,
+                            "--feature expects GROUP/FEATURE=VALUE, got '" + text + "'");
+        }
+        FeatureChange change{path.substr(0, slash), path.substr(slash + 1), std::nullopt};
+        if (equals != std::string::npos) change.value = text.substr(equals + 1);
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+std::optional<bool> ParseBoolean(const std::string& text) {
+    if (text == "1" || text == "true") return true;
+    if (text == "0" || text == "false") return false;
+    return std::nullopt;
+}
+
+// An entry by its index or its name.
+std::optional<FeatureEntry> ParseEntry(const std::vector<FeatureEntry>& entries,
+                                       const std::string& text) {
+    const std::optional<LONG> index = ParseInteger(text);
+    for (const FeatureEntry& entry : entries) {
+        if ((index && entry.index == *index) || entry.name == text) return entry;
+    }
+    return std::nullopt;
+}
+
+void ChangeFeature(Grabber& grabber, const FeatureChange& change, std::ostream& out) {
+    ITavrinAdvanceSettingsProp* advanced = grabber.advanced();
+    const std::string label = change.group + "/" + change.feature;
+    const std::optional<CatalogueFeature> found =
+        FindFeature(advanced, change.group, change.feature);
+    if (!found) {
+        throw HostError(ExitCode::kUsage,
+                        "no feature " + label + " ('tvnhost info --all' lists them)");
+    }
+    const CatalogueFeature& feature = *found;
+    const LONG group = feature.group;
+    const LONG key = feature.key;
+    LONG writable = 0;
+    advanced->IsFeatureWritable(group, key, &writable);
+    if (writable == 0) throw HostError(ExitCode::kUsage, label + " is read-only");
+    const auto kind = static_cast<FeatureKind>(feature.kind);
+    if (kind == FeatureKind::kCommand) {
+        if (change.value) throw HostError(ExitCode::kUsage, label + " is a command, not a value");
+        CheckedCall("running " + label,
+                    [&] { return advanced->ExecuteFeatureCommand(group, key); });
+        out << label << ": run\n";
+        return;
+    }
+    if (!change.value || change.value->empty()) {
+        throw HostError(ExitCode::kUsage, label + " needs a value: " + label + "=VALUE");
+    }
+    const Change value_change{0, *change.value};
+    switch (kind) {
+        case FeatureKind::kInteger: {
+            LONG minimum = 0, maximum = 0, flag = 0;
+            advanced->GetIntegerRange(group, key, &minimum, &maximum, &flag);
+            ApplyAdjustment<LONG>(
+                label, value_change, minimum, maximum, "a whole number", ParseInteger,
+                [&](LONG value) { return advanced->SetIntegerValue(group, key, value); },
+                [&](LONG* value) { advanced->GetIntegerValue(group, key, value); }, out);
+            return;
+        }
+        case FeatureKind::kFloat: {
+            double minimum = 0, maximum = 0;
+            LONG flag = 0;
+            advanced->GetDoubleRange(group, key, &minimum, &maximum, &flag);
+            ApplyAdjustment<double>(
+                label, value_change, minimum, maximum, "a number", ParseNumber,
+                [&](double value) { return advanced->SetDoubleValue(group, key, value); },
+                [&](double* value) { advanced->GetDoubleValue(group, key, value); }, out);
+            return;
+        }
+        case FeatureKind::kBoolean: {
+            const std::optional<bool> value = ParseBoolean(*change.value);
+            if (!value) {
+                throw HostError(ExitCode::kUsage,
+                                label + " takes true, false, 1 or 0, got '" + *change.value + "'");
+            }
+            CheckedCall("changing " + label,
+                        [&] { return advanced->SetBoolValue(group, key, *value ? 1 : 0); });
+            LONG current = 0;
+            advanced->GetBoolValue(group, key, &current);
+            out << label << ": " << (current != 0 ? "true" : "false") << '\n';
+            if ((current != 0) != *value) {
+                throw HostError(ExitCode::kFailure, "the grabber kept " + label + " at " +
+                                                        (current != 0 ? "true" : "false"));
+            }
+            return;
+        }
+        case FeatureKind::kEnumeration: {
+            const std::vector<FeatureEntry> entries = ReadEntries(advanced, feature);
+            const std::optional<FeatureEntry> entry = ParseEntry(entries, *change.value);
+            if (!entry) {
+                std::ostringstream names;
+                for (size_t i = 0; i < entries.size(); ++i) {
+                    names << (i > 0 ? ", " : "") << entries[i].index << " " << entries[i].name;
+                }
+                throw HostError(ExitCode::kUsage, label + " has no entry '" + *change.value +
+                                                      "' (its entries: " + names.str() + ")");
+            }
+            CheckedCall("changing " + label,
+                        [&] { return advanced->SetEnumValue(group, key, entry->index); });
+            LONG current = -1;
+            advanced->GetEnumValue(group, key, &current);
+            const std::optional<FeatureEntry> now = ParseEntry(entries, std::to_string(current));
+            out << label << ": " << current << "  " << (now ? now->name : "") << '\n';
+            if (current != entry->index) {
+                throw HostError(ExitCode::kFailure, "the grabber kept " + label + " at " +
+                                                        std::to_string(current) + ": " +
+                                                        *change.value + " was not taken");
+            }
+            return;
+        }
+        case FeatureKind::kCommand:
+        case FeatureKind::kUnsupported:
+            break;
+    }
+    throw HostError(ExitCode::kUsage, label + " is of a kind tvnhost cannot set");
+}
+
 }  // namespace
 
 ExitCode RunSet(const CommonOptions& common, const SetOptions& options, ModuleDebugOutput& debug,
                 std::ostream& out) {
     const std::vector<Change> settings = ParseChanges(options.settings, "--setting");
     const std::vector<Change> adjustments = ParseChanges(options.adjustments, "--adjustment");
-    if (settings.empty() && adjustments.empty()) {
-        throw HostError(ExitCode::kUsage, "nothing to set: give --setting or --adjustment");
+    const std::vector<FeatureChange> features = ParseFeatureChanges(options.features);
+    if (settings.empty() && adjustments.empty() && features.empty()) {
+        throw HostError(ExitCode::kUsage,
+                        "nothing to set: give --setting, --adjustment or --feature");
     }
     LoadedGrabber loaded(common);
     debug.Relay();
@@ -225,6 +364,10 @@ ExitCode RunSet(const CommonOptions& common, const SetOptions& options, ModuleDe
     }
     for (const Change& change : adjustments) {
         ChangeAdjustment(grabber, change, out);
+        debug.Relay();
+    }
+    for (const FeatureChange& change : features) {
+        ChangeFeature(grabber, change, out);
         debug.Relay();
     }
     const ImageFormat format = grabber.ReadImageFormat();
