@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,12 +17,14 @@
 #include "com/scoped_bstr.h"
 #include "grabber/tavrin_jai.h"
 #include "in_use_test_support.h"
+#include "platform/clock.h"
 #include "platform/named_mutex.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/thread.h"
 #include "sdk/sim/sim_control.h"
 #include "support/test_environment.h"
+#include "timesource/shared_timebase.h"
 
 namespace tvn::inuse_test {
 namespace {
@@ -69,12 +74,30 @@ std::string LoadFailureText() {
     return platform::Utf16ToAnsi(description.ToU16String());
 }
 
+// Reads images as a host's two threads do, on one thread: queue a buffer, take the image, give
+// it back. False when an image is missing or its frame counter does not follow the last one.
+bool GrabInOrder(ITavrinGenericGrabber* grabber, int images, uint64_t* last_counter) {
+    for (int i = 0; i < images; ++i) {
+        ImageHeader* image = nullptr;
+        if (grabber->QueueNextBuffer() != S_OK) return false;
+        const HRESULT read = grabber->GetNextImage(&image);
+        if ((read != S_OK && read != S_FALSE) || image == nullptr) return false;
+        uint64_t counter = 0;
+        std::memcpy(&counter, image->data + sim::kFrameCounterOffset, sizeof counter);
+        const bool follows = *last_counter == 0 || counter == *last_counter + 1;
+        *last_counter = counter;
+        if (grabber->ReleaseCurrentImage() != S_OK || !follows) return false;
+    }
+    return true;
+}
+
 // Loads a grabber as a host does and writes what it got to the result file: the MAC address of
 // its camera, or "!" and the text the loading threw. Then, with "hold", keeps the grabber until
-// killed; otherwise releases it and ends. With a gate name it first reports ready and waits
-// until the parent opens the gate, so that all such children load at once.
-// Arguments: registry path, result file, "hold" or "release", "three" or "many" cameras, gate
-// (optional).
+// killed; with "grab", starts grabbing, adds " grabbed" to the result once it has read images
+// in order and goes on grabbing until killed; otherwise releases it and ends. With a gate name it
+// first reports ready and waits until the parent opens the gate, so that all such children load
+// at once. Arguments: registry path, result file, "hold", "grab" or "release", "three" or "many"
+// cameras, gate (optional).
 const bool kLoadRegistered = test::RegisterChild("inuse-load", [](const auto& arguments) {
     const std::string world = arguments.at(3) == "many" ? ManyCamerasWorld() : kWorld;
     if (sim::Control::LoadJson(world) != J_OK) return 100;
@@ -104,8 +127,22 @@ const bool kLoadRegistered = test::RegisterChild("inuse-load", [](const auto& ar
     } catch (const char* text) {
         result = std::string("!") + text;
     }
+    const bool grab = arguments.at(2) == "grab" && !result.starts_with('!');
+    uint64_t counter = 0;
+    if (grab) {
+        if (sim::Control::FreeRun(true) != J_OK || grabber->AllocateBuffers(4) != S_OK ||
+            grabber->StartGrab() != S_OK) {
+            return 105;
+        }
+        if (GrabInOrder(grabber, 5, &counter)) result += " grabbed";
+    }
     std::ofstream(result_path) << result;
     test::SignalReady(result_path + ".done");
+    if (grab) {
+        while (GrabInOrder(grabber, 1, &counter)) {
+        }
+        return 106;
+    }
     if (arguments.at(2) == "hold") test::WaitUntilKilled();
     return 0;
 });
@@ -222,6 +259,31 @@ TEST(InUseProcessTest, HoldersBeyondTheTablesRoomTakeNoCameraTheyCannotMark) {
     Loader next;
     next.world = "many";
     EXPECT_EQ(next.Hold(), freed);
+}
+
+// A host killed while grabbing leaves nothing behind that the next host needs: its camera is
+// free again although another grabber holds the in-use table, the shared timebase it was counted in
+// still stamps the right time, and the next host loads, takes the camera and grabs without a lost
+// frame.
+TEST(InUseProcessTest, AHostKilledWhileGrabbingLeavesItsCameraAndTheTimebaseToTheNext) {
+    SharedTimebase timebase;  // keeps the record across the hosts
+    timebase.AttachSharedTimebase();
+    ASSERT_TRUE(timebase.attached());
+    Loader killed, living, next;
+    killed.Start("grab");
+    EXPECT_EQ(killed.Result(), kMacs[0] + " grabbed");
+    EXPECT_EQ(living.Hold(), kMacs[1]);
+    killed.Kill();
+
+    next.Start("grab");
+    EXPECT_EQ(next.Result(), kMacs[0] + " grabbed");
+    EXPECT_EQ(SharedText(), kMacs[1] + kMacs[0]);
+    next.Kill();
+
+    // The record still gives the wall clock: the next host stamps with it.
+    const platform::WallClock now = platform::ReadWallClock();
+    const TimebaseStamp stamp = timebase.StampAt(platform::PerformanceCounter());
+    EXPECT_LE(std::abs(int64_t{stamp.seconds} - int64_t{now.seconds}), 1);
 }
 
 // A process that has found a camera free under the table's lock keeps it from the others until

@@ -30,6 +30,21 @@ const bool kWriterRegistered = test::RegisterChild("registry-writer", [](const a
     return 0;
 });
 
+// Writes DWORD values <prefix><i> = i into one key, one after another, until killed; creates the
+// ready file once `count` are written.
+const bool kEndlessWriterRegistered =
+    test::RegisterChild("registry-writer-until-killed", [](const auto& arguments) {
+        auto key = OpenForWriting(arguments.at(0));
+        if (!key) return 100;
+        const int count = std::stoi(arguments.at(2));
+        for (int i = 0;; ++i) {
+            if (!key->WriteDword(arguments.at(1) + std::to_string(i), static_cast<uint32_t>(i))) {
+                return 101;
+            }
+            if (i + 1 == count) test::SignalReady(arguments.at(3));
+        }
+    });
+
 class RegistryTest : public testing::Test {
 protected:
     const std::string path_ = test::UniqueRegistryPath();
@@ -169,6 +184,36 @@ TEST_F(RegistryTest, ConcurrentWritersOfOneKeyLoseNothing) {
         EXPECT_EQ(key_->ReadDword("A" + std::to_string(i)), static_cast<uint32_t>(i)) << i;
         EXPECT_EQ(key_->ReadDword("B" + std::to_string(i)), static_cast<uint32_t>(i)) << i;
     }
+}
+
+// A writer killed in the middle of its writes leaves a whole store: every value it wrote before
+// the one it was writing is there, none after a gap, and the others write on.
+TEST_F(RegistryTest, AWriterKilledWhileWritingLeavesAWholeStore) {
+    ASSERT_NE(key_, nullptr);
+    ASSERT_TRUE(key_->WriteString("Before", "kept"));
+    constexpr int kReady = 20;
+    const std::string ready = test::ScratchPath("writer");
+    auto writer = test::StartChild("registry-writer-until-killed",
+                                   {path_, "A", std::to_string(kReady), ready});
+    ASSERT_NE(writer, nullptr);
+    ASSERT_TRUE(test::WaitForReady(ready));
+    writer->Kill();
+    writer->Wait(test::kChildTimeout);
+
+    const Key reread =
+        RegistryKey::OpenExisting(RegistryRoot::kCurrentUser, path_, RegistryAccess::kReadWrite);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->ReadString("Before"), "kept");
+    int written = 0;
+    while (reread->ReadDword("A" + std::to_string(written)) == static_cast<uint32_t>(written)) {
+        ++written;
+    }
+    EXPECT_GE(written, kReady);
+    for (int i = written + 1; i < written + 10; ++i) {
+        EXPECT_EQ(reread->ReadDword("A" + std::to_string(i)), std::nullopt) << "after a gap: " << i;
+    }
+    ASSERT_TRUE(reread->WriteDword("After", 7));
+    EXPECT_EQ(key_->ReadDword("After"), 7U);
 }
 
 }  // namespace
