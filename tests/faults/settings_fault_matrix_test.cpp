@@ -19,6 +19,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "sdk/sim/sim_control.h"
+#include "sdk_functions.h"
 #include "support/test_environment.h"
 
 namespace tvn::fault_test {
@@ -26,32 +27,6 @@ namespace {
 
 using host_support::GrabberInterfaces;
 using sim::Control;
-
-// The SDK functions the settings and adjustment paths call: lookups and node operations.
-constexpr std::array kNodeFunctions{
-    "J_Camera_GetNodeByName",
-    "J_Camera_GetNumOfSubFeatures",
-    "J_Camera_GetSubFeatureByIndex",
-    "J_Node_GetType",
-    "J_Node_GetName",
-    "J_Node_GetDisplayName",
-    "J_Node_GetAccessMode",
-    "J_Node_GetVisibility",
-    "J_Node_GetValueInt64",
-    "J_Node_SetValueInt64",
-    "J_Node_GetMinInt64",
-    "J_Node_GetMaxInt64",
-    "J_Node_GetValueDouble",
-    "J_Node_SetValueDouble",
-    "J_Node_GetMinDouble",
-    "J_Node_GetMaxDouble",
-    "J_Node_GetValueString",
-    "J_Node_SetValueString",
-    "J_Node_GetNumOfEnumEntries",
-    "J_Node_GetEnumEntryByIndex",
-    "J_Node_GetEnumEntryValue",
-    "J_Node_ExecuteCommand",
-};
 
 // What the host does while the function fails: reads the lists whole, reads every value, or
 // changes the entry shown under `shown` (a setting's choice, an adjustment's integer or double)
