@@ -9,17 +9,16 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "com/com_ptr.h"
 #include "com/scoped_bstr.h"
+#include "fault_cells.h"
 #include "host_support/grabber_module.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "sdk/sim/sim_control.h"
-#include "sdk_functions.h"
 #include "support/test_environment.h"
 
 namespace tvn::fault_test {
@@ -54,33 +53,7 @@ constexpr std::array kScenarios{
     Scenario{"ExtraDouble", Call::kSetDouble, "Gamma", "Gamma", "Gamma"},
 };
 
-struct Cell {
-    const char* function;
-    int32_t count;  // calls that fail: 1, or TVN_SIM_ALWAYS
-    Scenario scenario;
-};
-
-void PrintTo(const Cell& cell, std::ostream* out) {
-    *out << cell.function << (cell.count == 1 ? " failing once" : " failing always") << " under "
-         << cell.scenario.name;
-}
-
-std::string CellName(const ::testing::TestParamInfo<Cell>& cell) {
-    return std::string(cell.param.function) + (cell.param.count == 1 ? "_Once_" : "_Always_") +
-           cell.param.scenario.name;
-}
-
-std::vector<Cell> AllCells() {
-    std::vector<Cell> cells;
-    for (const char* function : kNodeFunctions) {
-        for (const int32_t count : {int32_t{1}, int32_t{TVN_SIM_ALWAYS}}) {
-            for (const Scenario& scenario : kScenarios) {
-                cells.push_back({function, count, scenario});
-            }
-        }
-    }
-    return cells;
-}
+using Cell = ScenarioCell<Scenario>;
 
 // The camera the grabber takes, the card's settings key under the registry path, and the
 // camera's value nodes that settings, adjustments and the image geometry reach.
@@ -331,7 +304,7 @@ TEST_P(SettingsFaultMatrixTest, EveryCallGivesSOkAndOnlyTheChangeTakenIsMadeAndS
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNodeFunction, SettingsFaultMatrixTest,
-                         ::testing::ValuesIn(AllCells()), CellName);
+                         ::testing::ValuesIn(NodeFunctionCells(kScenarios)), CellName<Scenario>);
 
 }  // namespace
 }  // namespace tvn::fault_test
