@@ -139,6 +139,9 @@ void CInputSupport::RemoveAllMonitors() {
 void CInputSupport::DefaultMonitoringThread(LineMonitor& monitor) {
     t_current_monitor = &monitor;
     tvn::platform::DebugOutput("IOLib2: Entering DefaultMonitoringThread\n");
+    // The level the host knows: the one read at creation or the last it was called back with.
+    // Levels that cannot be told between two equal ones hide no change to report.
+    int32_t reported = monitor.last_level.load();
     while (monitor.Running()) {
         const int32_t level = monitor.owner->GetInputLevel(monitor.source, monitor.line);
         if (level == monitor.last_level.load()) {
@@ -147,6 +150,8 @@ void CInputSupport::DefaultMonitoringThread(LineMonitor& monitor) {
         }
         monitor.last_level.store(level);
         if (level == 0 || level == 1) {
+            if (level == reported) continue;
+            reported = level;
             tvn::io::CallLineCallback(monitor.callback, monitor.source, monitor.line,
                                       static_cast<uint32_t>(level), &monitor.running,
                                       monitor.first_user_value, monitor.second_user_value);

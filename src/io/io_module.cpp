@@ -258,7 +258,7 @@ int32_t CIOModule::WaitForInputLevel(bool high) {
 
 int32_t CIOModule::WaitForInputEdge(InputCondition condition) {
     const bool rising = condition == InputCondition::kRisingEdge;
-    const int32_t result = WaitForInputLevel(!rising);
-    if (result != 0) WaitForInputLevel(rising);
-    return result;
+    // A read error in either half ends the wait without callback: the edge was never read.
+    if (WaitForInputLevel(!rising) == 0) return 0;
+    return WaitForInputLevel(rising);
 }

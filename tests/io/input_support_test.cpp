@@ -154,6 +154,35 @@ TEST_F(InputSupportTest, CallsBackOnEveryChange) {
     EXPECT_EQ(support_.asked.front(), (std::pair<uint32_t, uint32_t>{7, 2}));
 }
 
+// Levels that could not be told between two equal ones hide no change: the host, told of the
+// level before them, is not told of it again.
+TEST_F(InputSupportTest, UnknownLevelsBetweenEqualOnesCallNobodyBack) {
+    Create(1);
+    const int32_t levels[] = {kUnknownLevel, 1, 0, kUnknownLevel, kUnknownLevel, 0, 1};
+    for (const int32_t level : levels) {
+        ASSERT_TRUE(support_.levels.WaitForBlockedRead());
+        support_.levels.Push(level);
+    }
+    ASSERT_TRUE(changes_.WaitForCount(2));
+    ASSERT_TRUE(support_.levels.WaitForBlockedRead());
+    ASSERT_EQ(changes_.Count(), 2u);
+    EXPECT_EQ(changes_.changes[0].level, 0u);
+    EXPECT_EQ(changes_.changes[1].level, 1u);
+    EXPECT_EQ(CountLines(capture_, "Level state is unknown at this time."), 2u);
+}
+
+// A monitor created while its line cannot be told reports the first level it reads.
+TEST_F(InputSupportTest, FirstLevelAfterAnUnknownStartIsReported) {
+    Create(kUnknownLevel);
+    EXPECT_EQ(support_.GetMonitorLevel(7, 2), kUnknownLevel);
+    ASSERT_TRUE(support_.levels.WaitForBlockedRead());
+    support_.levels.Push(1);
+    ASSERT_TRUE(changes_.WaitForCount(1));
+    ASSERT_TRUE(support_.levels.WaitForBlockedRead());
+    ASSERT_EQ(changes_.Count(), 1u);
+    EXPECT_EQ(changes_.changes[0].level, 1u);
+}
+
 TEST_F(InputSupportTest, ExistingMonitorOnlyChangesItsDelay) {
     Create(1, 5);
     EXPECT_EQ(support_.GetMonitorDelay(7, 2), 5);

@@ -267,11 +267,22 @@ TEST_F(IOModuleTest, UnknownConditionEndsWithoutCallback) {
     }
 }
 
+// Also in the second half of an edge: the change the edge waits for was never read.
 TEST_F(IOModuleTest, ReadErrorEndsTheWaitWithoutCallback) {
-    for (const auto condition : {InputCondition::kLevelHigh, InputCondition::kRisingEdge}) {
+    const Watch watches[] = {
+        {InputCondition::kLevelHigh, {kFailed}},
+        {InputCondition::kRisingEdge, {kFailed}},
+        {InputCondition::kRisingEdge, {kLow, kFailed}},
+        {InputCondition::kFallingEdge, {kLow, kHigh, kFailed}},
+    };
+    for (const auto& watch : watches) {
+        SCOPED_TRACE(static_cast<int>(watch.condition));
         capture_.Clear();
-        Arm(condition);
-        module_.lines.Push(kFailed);
+        Arm(watch.condition);
+        for (const Reading& reading : watch.readings) {
+            ASSERT_TRUE(module_.lines.WaitForBlockedRead());
+            module_.lines.Push(reading);
+        }
         ASSERT_TRUE(WaitForEnd());
         EXPECT_TRUE(capture_.Contains("Zendrilux - IOModule - Pooling ended because IO Error"));
         module_.StopMonitoring();
