@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,7 +29,6 @@
 #include "platform/debug_output.h"
 #include "platform/text.h"
 #include "sdk/sim/sim_control.h"
-#include "sdk_functions.h"
 
 namespace tvn::fault_test {
 namespace {
@@ -73,7 +71,6 @@ constexpr int32_t kUnknownLevel = 2;
 constexpr int32_t kRisingEdge = 2;
 constexpr int32_t kFallingEdge = 3;
 constexpr uint32_t kLine = 1;
-constexpr const char* kLineNode = "Line0Status";
 // Every line read begins with the look-up of its status node.
 constexpr const char* kReadCounter = "J_Camera_GetNodeByName";
 
@@ -89,6 +86,10 @@ struct LineChanges {
     std::vector<uint32_t> levels;
     bool other_arguments = false;
 
+    bool OtherArguments() {
+        const std::lock_guard lock(mutex);
+        return other_arguments;
+    }
     std::vector<uint32_t> Levels() {
         const std::lock_guard lock(mutex);
         return levels;
@@ -228,8 +229,11 @@ protected:
         return CallMemberSlot<int32_t, uint32_t, uint32_t>(support_, kGetMonitorLevel, 3, kLine);
     }
 
-    // The I/O module's monitoring calls, by the cell's way in.
-    void Arm(int32_t condition);
+    // The I/O module's monitoring calls, by the cell's way in: the host stores its start and
+    // stop trigger, and arms one of them as it stored it.
+    enum class Trigger { kStart, kStop };
+    void StoreTriggers();
+    void Arm(Trigger trigger);
     void Stop();
 
     platform::DebugCapture capture_;
@@ -337,17 +341,44 @@ void IOFaultMatrixTest::InjectWhilePolling(bool meets, const char* met) {
     }
 }
 
-void IOFaultMatrixTest::Arm(int32_t condition) {
+void IOFaultMatrixTest::StoreTriggers() {
     if (ViaInterface()) {
+        EXPECT_EQ(input_->SetStartInputCondition(kRisingEdge), S_OK);
+        EXPECT_EQ(input_->SetStartInputLine(kLine), S_OK);
+        EXPECT_EQ(input_->SetStopInputCondition(kFallingEdge), S_OK);
+        EXPECT_EQ(input_->SetStopInputLine(kLine), S_OK);
+    } else {
+        EXPECT_EQ(exports_.SetStartInputCondition(kRisingEdge), 1);
+        EXPECT_EQ(exports_.SetStartInputLine(kLine), 1);
+        EXPECT_EQ(exports_.SetStopInputCondition(kFallingEdge), 1);
+        EXPECT_EQ(exports_.SetStopInputLine(kLine), 1);
+    }
+}
+
+void IOFaultMatrixTest::Arm(Trigger trigger) {
+    const bool start = trigger == Trigger::kStart;
+    if (ViaInterface()) {
+        LONG condition = -1;
+        LONG line = 0;
+        EXPECT_EQ(start ? input_->GetStartInputCondition(&condition)
+                        : input_->GetStopInputCondition(&condition),
+                  S_OK);
+        EXPECT_EQ(start ? input_->GetStartInputLine(&line) : input_->GetStopInputLine(&line), S_OK);
         EXPECT_EQ(input_->SetIOCallback(HostCallback, 101, 202), S_OK);
         EXPECT_EQ(input_->SetInputCondition(condition), S_OK);
-        EXPECT_EQ(input_->SetInputLine(kLine), S_OK);
+        EXPECT_EQ(input_->SetInputLine(line), S_OK);
         EXPECT_EQ(input_->SetInputDelay(0), S_OK);
         EXPECT_EQ(input_->StartMonitoring(), S_OK);
     } else {
+        int32_t condition = -1;
+        uint32_t line = 0;
+        EXPECT_EQ(start ? exports_.GetStartInputCondition(&condition)
+                        : exports_.GetStopInputCondition(&condition),
+                  1);
+        EXPECT_EQ(start ? exports_.GetStartInputLine(&line) : exports_.GetStopInputLine(&line), 1);
         EXPECT_EQ(exports_.SetIOCallback(HostCallback, 101, 202), 1);
         EXPECT_EQ(exports_.SetInputCondition(condition), 1);
-        EXPECT_EQ(exports_.SetInputLine(kLine), 1);
+        EXPECT_EQ(exports_.SetInputLine(line), 1);
         EXPECT_EQ(exports_.SetInputDelay(0), 1);
         EXPECT_EQ(exports_.StartMonitoring(), 1);
     }
@@ -360,33 +391,46 @@ void IOFaultMatrixTest::Stop() {
               Lines("Zendrilux - IOModule - Ending monitoring condition"));
 }
 
-// A recording host's start and stop trigger: it stores both conditions, arms the rising edge,
-// and once that has called back, the falling edge. The failure comes while the start waits.
+// A recording host's start and stop trigger on the first line: it stores both, arms the start
+// (the rising edge), and the stop (the falling edge) once the start has called back. The
+// failure comes while the start waits, and stays while the host arms the start once more and
+// stops it.
 void IOFaultMatrixTest::Monitoring(bool meets) {
-    SetLine(kLineNode, false);
-    Arm(kRisingEdge);
+    StoreTriggers();
+    SetLine(kFirstLine, false);
+    Arm(Trigger::kStart);
     WaitForRead();
     InjectWhilePolling(meets, "Zendrilux - IOModule - Pooling ended because IO Error");
     // The rise while the SDK fails: a read that failed has ended the wait without callback.
-    SetLine(kLineNode, true);
-    if (!meets) {
-        ASSERT_TRUE(calls_.WaitForCount(1));
+    SetLine(kFirstLine, true);
+    size_t expected = meets ? 0 : 1;
+    if (expected != 0) {
+        ASSERT_TRUE(calls_.WaitForCount(expected));
     }
     Stop();
-    EXPECT_EQ(calls_.Count(), meets ? 0U : 1U);
+    EXPECT_EQ(calls_.Count(), expected);
     EXPECT_EQ(capture_.Contains("Zendrilux - IOModule - Pooling ended because IO Error"), meets);
+
+    // Armed again, the start waits for the line to fall, unless every read fails: the stop
+    // ends the wait, which calls back as a stopped wait does while the line can be read.
+    Arm(Trigger::kStart);
+    if (!(meets && Always())) {
+        WaitForRead();
+        ++expected;
+    }
+    Stop();
+    EXPECT_EQ(calls_.Count(), expected);
     ASSERT_EQ(Control::ClearFailures(), J_OK);
 
-    // With the SDK working again the host arms the stop condition: the fall calls back once.
-    const size_t before = calls_.Count();
-    Arm(kFallingEdge);
+    // With the SDK working again the host arms the stop: the fall calls back once.
+    Arm(Trigger::kStop);
     WaitForRead();
-    EXPECT_EQ(calls_.Count(), before);
-    SetLine(kLineNode, false);
-    ASSERT_TRUE(calls_.WaitForCount(before + 1));
+    EXPECT_EQ(calls_.Count(), expected);
+    SetLine(kFirstLine, false);
+    ASSERT_TRUE(calls_.WaitForCount(++expected));
     Stop();
     const auto made = calls_.Calls();
-    ASSERT_EQ(made.size(), before + 1);
+    ASSERT_EQ(made.size(), expected);
     for (const auto& call : made) {
         EXPECT_EQ(call.first, 101U);
         EXPECT_EQ(call.second, 202U);
@@ -398,7 +442,7 @@ void IOFaultMatrixTest::Monitoring(bool meets) {
 // fails. A pulse the failing reads did not see calls nobody back, nor does the end of the
 // failure; each later edge calls back once.
 void IOFaultMatrixTest::LineMonitor(bool meets) {
-    SetLine(kLineNode, false);
+    SetLine(kFirstLine, false);
     ASSERT_EQ(SetMonitor(HostLineCallback), 1U);
     EXPECT_EQ(MonitorLevel(), 1);
     WaitForRead();
@@ -407,7 +451,7 @@ void IOFaultMatrixTest::LineMonitor(bool meets) {
     const bool pulse_read = !meets || !Always();
     std::vector<uint32_t> expected;
     for (const bool status : {true, false}) {
-        SetLine(kLineNode, status);
+        SetLine(kFirstLine, status);
         if (pulse_read) {
             expected.push_back(status ? 0 : 1);
             ASSERT_TRUE(changes_.WaitForCount(expected.size()));
@@ -423,12 +467,12 @@ void IOFaultMatrixTest::LineMonitor(bool meets) {
     WaitForRead();
     EXPECT_EQ(changes_.Levels(), expected);
 
-    SetLine(kLineNode, true);
+    SetLine(kFirstLine, true);
     expected.push_back(0);
     ASSERT_TRUE(changes_.WaitForCount(expected.size()));
     WaitForRead();
     EXPECT_EQ(changes_.Levels(), expected);
-    EXPECT_FALSE(changes_.other_arguments);
+    EXPECT_FALSE(changes_.OtherArguments());
 
     ASSERT_EQ(SetMonitor(nullptr), 1U);
     EXPECT_EQ(Lines("IOLib2: Entering DefaultMonitoringThread"),
