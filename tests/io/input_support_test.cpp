@@ -109,6 +109,17 @@ protected:
         support_.levels.Push(initial);
         ASSERT_EQ(support_.SetLineMonitor(7, 2, RecordChange, delay, 33, 44), 1);
     }
+    // Answers the monitor's next reads with `levels`, one whenever it waits for one, and waits
+    // until it has read them all and called back `changes` times in all.
+    void Feed(const std::vector<int32_t>& levels, size_t changes) {
+        for (const int32_t level : levels) {
+            ASSERT_TRUE(support_.levels.WaitForBlockedRead());
+            support_.levels.Push(level);
+        }
+        ASSERT_TRUE(changes_.WaitForCount(changes));
+        ASSERT_TRUE(support_.levels.WaitForBlockedRead());
+        ASSERT_EQ(changes_.Count(), changes);
+    }
     bool WaitForExit() { return WaitForLine(capture_, "IOLib2: Exiting DefaultMonitoringThread"); }
 
     platform::DebugCapture capture_;
@@ -133,14 +144,8 @@ TEST_F(InputSupportTest, NullCallbackWithoutMonitorDoesNothing) {
 TEST_F(InputSupportTest, CallsBackOnEveryChange) {
     Create(1);
     EXPECT_EQ(support_.GetMonitorLevel(7, 2), 1);
-    const int32_t levels[] = {1, 0, 0, 1, kUnknownLevel, kUnknownLevel, 0};
-    for (const int32_t level : levels) {
-        ASSERT_TRUE(support_.levels.WaitForBlockedRead());
-        support_.levels.Push(level);
-    }
-    ASSERT_TRUE(changes_.WaitForCount(3));
-    ASSERT_TRUE(support_.levels.WaitForBlockedRead());
-    ASSERT_EQ(changes_.Count(), 3u);
+    Feed({1, 0, 0, 1, kUnknownLevel, kUnknownLevel, 0}, 3);
+    ASSERT_FALSE(HasFatalFailure());
     const uint32_t expected[] = {0, 1, 0};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(changes_.changes[i].source, 7u);
@@ -158,14 +163,8 @@ TEST_F(InputSupportTest, CallsBackOnEveryChange) {
 // level before them, is not told of it again.
 TEST_F(InputSupportTest, UnknownLevelsBetweenEqualOnesCallNobodyBack) {
     Create(1);
-    const int32_t levels[] = {kUnknownLevel, 1, 0, kUnknownLevel, kUnknownLevel, 0, 1};
-    for (const int32_t level : levels) {
-        ASSERT_TRUE(support_.levels.WaitForBlockedRead());
-        support_.levels.Push(level);
-    }
-    ASSERT_TRUE(changes_.WaitForCount(2));
-    ASSERT_TRUE(support_.levels.WaitForBlockedRead());
-    ASSERT_EQ(changes_.Count(), 2u);
+    Feed({kUnknownLevel, 1, 0, kUnknownLevel, kUnknownLevel, 0, 1}, 2);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(changes_.changes[0].level, 0u);
     EXPECT_EQ(changes_.changes[1].level, 1u);
     EXPECT_EQ(CountLines(capture_, "Level state is unknown at this time."), 2u);
@@ -175,11 +174,8 @@ TEST_F(InputSupportTest, UnknownLevelsBetweenEqualOnesCallNobodyBack) {
 TEST_F(InputSupportTest, FirstLevelAfterAnUnknownStartIsReported) {
     Create(kUnknownLevel);
     EXPECT_EQ(support_.GetMonitorLevel(7, 2), kUnknownLevel);
-    ASSERT_TRUE(support_.levels.WaitForBlockedRead());
-    support_.levels.Push(1);
-    ASSERT_TRUE(changes_.WaitForCount(1));
-    ASSERT_TRUE(support_.levels.WaitForBlockedRead());
-    ASSERT_EQ(changes_.Count(), 1u);
+    Feed({kUnknownLevel, 1}, 1);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(changes_.changes[0].level, 1u);
 }
 
