@@ -216,8 +216,8 @@ protected:
     void InjectWhilePolling(bool meets, const char* met);
     size_t Lines(const char* line) const { return CountLines(capture_, line); }
 
-    // The input support's monitor on source 3 and the first line, called by slot; a null
-    // callback removes it.
+    // The input support's table, called by slot: a line's level, and the monitor on source 3
+    // and the first line (a null callback removes it).
     int32_t Level(uint32_t line) {
         return CallMemberSlot<int32_t, uint32_t, uint32_t>(support_, kGetInputLevel, 0, line);
     }
