@@ -30,7 +30,8 @@ using sim::Control;
 // What the host does while the function fails: reads the catalogue and every feature's access,
 // rebuilds the lists and reads the catalogue, reads every value, or changes the feature `feature`
 // of the group `group` to another value (runs it, for a command); the camera itself changes
-// `follows` with it.
+// `follows` with it. A feature that a fixed setting or adjustment also offers is saved under
+// that one's name `saved_too` as well.
 enum class Call { kTree, kRebuiltTree, kValues, kSetInt, kSetDouble, kSetEnum, kSetBool, kExecute };
 struct Scenario {
     const char* name;
@@ -38,6 +39,7 @@ struct Scenario {
     const char* group = "";
     const char* feature = "";
     const char* follows = "";
+    const char* saved_too = "";
 };
 constexpr std::array kScenarios{
     Scenario{"Tree", Call::kTree},
@@ -46,6 +48,7 @@ constexpr std::array kScenarios{
     Scenario{"Integer", Call::kSetInt, "AnalogControls", "GainRaw"},
     Scenario{"Double", Call::kSetDouble, "LUT", "LUTGammaValue"},
     Scenario{"Enumeration", Call::kSetEnum, "AnalogControls", "GainAuto"},
+    Scenario{"PixelFormat", Call::kSetEnum, "ImageFormatControl", "PixelFormat", "", "ImageFormat"},
     Scenario{"Boolean", Call::kSetBool, "AnalogControls", "GammaEnable"},
     Scenario{"Command", Call::kExecute, "AnalogControls", "BalanceWhiteReset"},
     Scenario{"Binning", Call::kSetInt, "ImageFormatControl", "BinningVertical", "Height"},
@@ -96,6 +99,7 @@ using NodeValues = std::map<std::string, std::pair<std::string, int64_t>>;
 struct Region {
     std::array<LONG, 4> roi{};  // width, height, X offset, Y offset
     LONG image_size = 0;
+    LONG bits_per_pixel = 0;
     bool operator==(const Region&) const = default;
 };
 
@@ -194,6 +198,7 @@ protected:
         auto& roi = region.roi;
         EXPECT_EQ(host_.image->GetROI(&roi[0], &roi[1], &roi[2], &roi[3]), S_OK);
         EXPECT_EQ(host_.image->GetImageSize(&region.image_size), S_OK);
+        EXPECT_EQ(host_.image->GetBitsPerPixel(&region.bits_per_pixel), S_OK);
         return region;
     }
     // The geometry registry values, as the card saves them with the region.
@@ -311,6 +316,8 @@ TEST_P(AdvancedFaultMatrixTest, EveryCallGivesSOkAndOnlyTheChangeTakenIsMadeAndS
     }
     const std::optional<uint32_t> saved_before =
         feature ? Saved(feature->name) : std::optional<uint32_t>{};
+    const std::optional<uint32_t> saved_too_before =
+        *scenario.saved_too != '\0' ? Saved(scenario.saved_too) : std::optional<uint32_t>{};
 
     ASSERT_EQ(Control::Fail(GetParam().function, J_ERR_ERROR, GetParam().count), J_OK);
     ITavrinAdvanceSettingsProp& advanced = *host_.advanced.Get();
@@ -375,6 +382,9 @@ TEST_P(AdvancedFaultMatrixTest, EveryCallGivesSOkAndOnlyTheChangeTakenIsMadeAndS
     if (feature) {
         EXPECT_EQ(Saved(feature->name), taken ? saved_value : saved_before)
             << (taken ? "the change taken is not saved as taken" : "a change not taken is saved");
+    }
+    if (*scenario.saved_too != '\0') {
+        EXPECT_EQ(Saved(scenario.saved_too), taken ? saved_value : saved_too_before);
     }
 
     // The host's image geometry is the camera's, or the one it had where the card could not
