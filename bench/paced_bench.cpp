@@ -1,11 +1,14 @@
 // The grabber against the plain SDK loop with the simulated camera paced at a fixed frame rate,
 // as a real camera runs: the highest rate each keeps up with, losing no frame over 100,000 frames
-// with 8 buffers, and the host side's processor time per frame at 20,000 frames per second (the
-// camera's own thread left out). bench/README.md has the figures.
+// with 8 buffers, the host side's processor time per frame at 20,000 frames per second (the
+// camera's own thread left out), and the delivery latency from the camera completing a frame to
+// the host holding it, at that rate and at a common camera's 1,000 frames per second.
+// bench/README.md has the figures.
 //   paced_bench [--frames N] [--cpu-rate R]
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +43,14 @@ uint64_t FrameCounter(const uint8_t* image) {
     return counter;
 }
 
+// Microseconds since the camera completed the image.
+double LatencyUs(const uint8_t* image) {
+    int64_t completed = 0;
+    std::memcpy(&completed, image + tvn::sim::kCompletedAtOffset, sizeof completed);
+    return static_cast<double>(tvn::platform::PerformanceCounter() - completed) * 1e6 /
+           static_cast<double>(tvn::platform::PerformanceFrequency());
+}
+
 // One run at one rate: how many frames the camera made after the first one that the reader
 // never saw (those before it were made while the host was still starting its threads), and the
 // processor time of everything but the camera's thread.
@@ -48,7 +59,32 @@ struct Trial {
     uint64_t first = 0;  // the first frame's counter
     uint64_t lost = 0;
     double host_cpu_seconds = 0.0;
+    std::vector<double> latency_us;  // one per frame read
     bool failed = false;
+
+    explicit Trial(uint64_t expected_frames = 0) { latency_us.reserve(expected_frames); }
+    void Read(const uint8_t* image) {
+        latency_us.push_back(LatencyUs(image));
+        last = FrameCounter(image);
+        if (frames++ == 0) first = last;
+    }
+    void End() { lost = last - first + 1 - frames; }
+    static Trial Failed() {
+        Trial trial;
+        trial.failed = true;
+        return trial;
+    }
+    double Percentile(double fraction) {
+        if (latency_us.empty()) return 0.0;
+        const auto at =
+            latency_us.begin() +
+            static_cast<std::ptrdiff_t>(fraction * static_cast<double>(latency_us.size() - 1));
+        std::nth_element(latency_us.begin(), at, latency_us.end());
+        return *at;
+    }
+
+private:
+    uint64_t last = 0;
 };
 
 // Measures the processor time of the process less the camera's over the scope's life; the
@@ -91,16 +127,15 @@ public:
     bool ready() const { return ready_; }
 
     Trial Run(double rate, uint64_t frames) {
-        Trial trial;
+        Trial trial(frames);
         ITavrinGenericGrabber* const grabber = host_.grabber.Get();
         tvn::sim::Control::PacedRate(rate);
         const HostCpu cpu;
-        if (grabber->StartGrab() != S_OK) return {.failed = true};
+        if (grabber->StartGrab() != S_OK) return Trial::Failed();
         std::atomic<bool> stopping{false};
         auto queueing = tvn::platform::Thread::Create([&] {
             while (!stopping.load()) grabber->QueueNextBuffer();
         });
-        uint64_t last = 0;
         while (trial.frames < frames) {
             ImageHeader* image = nullptr;
             grabber->GetNextImage(&image);
@@ -108,8 +143,7 @@ public:
                 trial.failed = true;
                 break;
             }
-            last = FrameCounter(image->data);
-            if (trial.frames++ == 0) trial.first = last;
+            trial.Read(image->data);
             grabber->ReleaseCurrentImage();
         }
         stopping = true;
@@ -118,7 +152,7 @@ public:
         } while (queueing && !queueing->Join(10));
         grabber->StopGrab();
         grabber->ReleaseAllImages();
-        trial.lost = last - trial.first + 1 - trial.frames;
+        trial.End();
         trial.host_cpu_seconds = cpu.Seconds();
         return trial;
     }
@@ -132,13 +166,12 @@ private:
 // The same buffers (count and size) over the simulated SDK alone: wait for the new-buffer
 // event, take the buffer, look at its frame counter, queue it again.
 Trial RunPlainLoop(double rate, uint64_t frames) {
-    Trial trial;
+    Trial trial(frames);
     tvn::sim::Control::PacedRate(rate);
     const HostCpu cpu;
-    uint64_t last = 0;
     {
         tvn::bench::PlainSdkStream stream(kBuffers, {});
-        if (!stream.ok()) return {.failed = true};
+        if (!stream.ok()) return Trial::Failed();
         while (trial.frames < frames) {
             const J_BufferHandle buffer = stream.NextFrame();
             const uint8_t* const data = stream.Data(buffer);
@@ -146,12 +179,11 @@ Trial RunPlainLoop(double rate, uint64_t frames) {
                 trial.failed = true;
                 break;
             }
-            last = FrameCounter(data);
-            if (trial.frames++ == 0) trial.first = last;
+            trial.Read(data);
             stream.Requeue(buffer);
         }
     }
-    trial.lost = last - trial.first + 1 - trial.frames;
+    trial.End();
     trial.host_cpu_seconds = cpu.Seconds();
     return trial;
 }
@@ -172,6 +204,22 @@ std::optional<double> HighestLosslessRate(const std::vector<double>& rates, uint
 
 std::string RateText(const std::optional<double>& rate) {
     return rate ? std::to_string(static_cast<int64_t>(*rate)) + " frames/s" : "none";
+}
+
+// A common camera's frame rate, at which every thread of the host sleeps between frames.
+constexpr double kCommonCameraRate = 1'000;
+
+void Report(const char* name, const std::optional<double>& highest, double rate, Trial& at_rate,
+            Trial& slow) {
+    std::cout << name << " highest lossless rate " << RateText(highest) << "\n"
+              << "    at " << rate << " frames/s: "
+              << at_rate.host_cpu_seconds * 1e6 / static_cast<double>(at_rate.frames)
+              << " us processor time per frame, latency median " << at_rate.Percentile(0.5)
+              << " us, 99th percentile " << at_rate.Percentile(0.99) << " us (" << at_rate.lost
+              << " lost)\n"
+              << "    at " << kCommonCameraRate << " frames/s: latency median "
+              << slow.Percentile(0.5) << " us, 99th percentile " << slow.Percentile(0.99) << " us ("
+              << slow.lost << " lost)\n";
 }
 
 }  // namespace
@@ -210,19 +258,16 @@ int main(int argc, char** argv) {
         std::cout << "  plain SDK loop:\n";
         const auto plain_rate = HighestLosslessRate(rates, frames, RunPlainLoop);
 
-        const Trial grabber_cpu = grabber.Run(cpu_rate, frames);
-        const Trial plain_cpu = RunPlainLoop(cpu_rate, frames);
-        const auto per_frame_us = [](const Trial& trial) {
-            return trial.host_cpu_seconds * 1e6 / static_cast<double>(trial.frames);
-        };
-        std::cout << std::fixed << std::setprecision(2)
-                  << "grabber:        " << RateText(grabber_rate) << ", "
-                  << per_frame_us(grabber_cpu) << " us processor time per frame at " << cpu_rate
-                  << " frames/s (" << grabber_cpu.lost << " lost)\n"
-                  << "plain SDK loop: " << RateText(plain_rate) << ", " << per_frame_us(plain_cpu)
-                  << " us processor time per frame at " << cpu_rate << " frames/s ("
-                  << plain_cpu.lost << " lost)\n";
-        if (grabber_cpu.failed || plain_cpu.failed) status = 1;
+        Trial grabber_cpu = grabber.Run(cpu_rate, frames);
+        Trial plain_cpu = RunPlainLoop(cpu_rate, frames);
+        Trial grabber_slow = grabber.Run(kCommonCameraRate, frames / 10);
+        Trial plain_slow = RunPlainLoop(kCommonCameraRate, frames / 10);
+        std::cout << std::fixed << std::setprecision(2);
+        Report("grabber:       ", grabber_rate, cpu_rate, grabber_cpu, grabber_slow);
+        Report("plain SDK loop:", plain_rate, cpu_rate, plain_cpu, plain_slow);
+        if (grabber_cpu.failed || plain_cpu.failed || grabber_slow.failed || plain_slow.failed) {
+            status = 1;
+        }
     }
     std::error_code ignored;
     std::filesystem::remove(registry, ignored);

@@ -25,7 +25,7 @@
 #include "../io/scripted_lines.h"
 #include "../module/io_test_fixture.h"
 #include "com/scoped_bstr.h"
-#include "fault_cells.h"
+#include "node_fault_table.h"
 #include "platform/debug_output.h"
 #include "platform/text.h"
 #include "sdk/sim/sim_control.h"
@@ -59,7 +59,7 @@ constexpr std::array kScenarios{
     NamedScenario{Scenario::kInterfaceMonitoring, "InterfaceMonitoring"},
     NamedScenario{Scenario::kLineMonitor, "LineMonitor"},
 };
-using Cell = ScenarioCell<NamedScenario>;
+using IOCell = Cell<NamedScenario>;
 
 // The input support's table slots the host calls.
 constexpr std::size_t kGetInputLevel = 0;
@@ -162,7 +162,7 @@ constexpr std::array<LONG, 4> kStored{kRisingEdge, 2, kFallingEdge, 2};
 const ModuleAnswers kExpectedAnswers{
     1, 1, 0, "Jai", 2, {{"Input 0", 1}, {"Input 1", 2}, {"Input 0", 1}}, 1000, kStored};
 
-class IOFaultMatrixTest : public module_test::IOTest, public ::testing::WithParamInterface<Cell> {
+class IOFaultMatrixTest : public module_test::IOTest, public ::testing::WithParamInterface<IOCell> {
 protected:
     void SetUp() override {
         IOTest::SetUp();
@@ -481,8 +481,8 @@ void IOFaultMatrixTest::LineMonitor(bool meets) {
 }
 
 TEST_P(IOFaultMatrixTest, EveryCallKeepsItsContractAndEachEdgeCallsBackOnce) {
-    const Cell& cell = GetParam();
-    const Watchdog watchdog(CellName(::testing::TestParamInfo<Cell>(cell, 0)));
+    const IOCell& cell = GetParam();
+    const Watchdog watchdog(CellName(::testing::TestParamInfo<IOCell>(cell, 0)));
     const bool meets = ReadCallsFunction();
     const uint64_t calls = Control::Calls(cell.function);
     switch (cell.scenario.scenario) {
@@ -512,8 +512,7 @@ TEST_P(IOFaultMatrixTest, EveryCallKeepsItsContractAndEachEdgeCallsBackOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNodeFunction, IOFaultMatrixTest,
-                         ::testing::ValuesIn(NodeFunctionCells(kScenarios)),
-                         CellName<NamedScenario>);
+                         ::testing::ValuesIn(AllCells(kScenarios)), CellName<NamedScenario>);
 
 }  // namespace
 }  // namespace tvn::fault_test

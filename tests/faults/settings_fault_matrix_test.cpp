@@ -7,24 +7,17 @@
 
 #include <array>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "com/com_ptr.h"
 #include "com/scoped_bstr.h"
-#include "fault_cells.h"
-#include "host_support/grabber_module.h"
-#include "platform/registry.h"
-#include "platform/text.h"
+#include "node_fault_table.h"
 #include "sdk/sim/sim_control.h"
-#include "support/test_environment.h"
 
 namespace tvn::fault_test {
 namespace {
 
-using host_support::GrabberInterfaces;
 using sim::Control;
 
 // What the host does while the function fails: reads the lists whole, reads every value, or
@@ -53,12 +46,7 @@ constexpr std::array kScenarios{
     Scenario{"ExtraDouble", Call::kSetDouble, "Gamma", "Gamma", "Gamma"},
 };
 
-using Cell = ScenarioCell<Scenario>;
-
-// The camera the grabber takes, the card's settings key under the registry path, and the
-// camera's value nodes that settings, adjustments and the image geometry reach.
-constexpr const char* kCamera = sim::kDefaultCameraA;
-constexpr const char* kSettingsKey = "JAI\\CM-080GE U305120";
+// The camera's value nodes that settings, adjustments and the image geometry reach.
 constexpr const char* kAddFeature = "AnalogControls@Gamma;AnalogControls@GammaEnable;";
 constexpr std::array kValueNodes{
     "PixelFormat",
@@ -112,35 +100,9 @@ struct Lists {
     bool operator==(const Lists&) const = default;
 };
 
-std::string Text(const com::ScopedBstr& text) {
-    return platform::Utf16ToAnsi(com::BstrToU16String(text.Get()));
-}
-
-class SettingsFaultMatrixTest : public ::testing::TestWithParam<Cell> {
+class SettingsFaultMatrixTest : public LoadedGrabberTest<Scenario> {
 protected:
-    void SetUp() override {
-        module_ = host_support::GrabberModule::Load(host_support::ModulePathNextToExecutable());
-        ASSERT_TRUE(module_);
-        SaveText("AddFeature", kAddFeature);
-        ASSERT_EQ(module_->CreateGrabber(&object_), S_OK);
-        ASSERT_EQ(GrabberInterfaces::Query(object_.Get(), &host_), S_OK);
-        com::ScopedBstr path(platform::AnsiToUtf16(registry_path_));
-        ASSERT_EQ(host_.grabber->Load(path.Get()), S_OK);
-    }
-
-    std::unique_ptr<platform::RegistryKey> SettingsKey() const {
-        return platform::RegistryKey::CreateOrOpen(platform::RegistryRoot::kCurrentUser,
-                                                   registry_path_ + kSettingsKey,
-                                                   platform::RegistryAccess::kReadWrite);
-    }
-    void SaveText(const std::string& name, const std::string& text) const {
-        const auto key = SettingsKey();
-        ASSERT_TRUE(key && key->WriteString(name, text));
-    }
-    std::optional<uint32_t> Saved(const std::string& name) const {
-        const auto key = SettingsKey();
-        return key ? key->ReadDword(name) : std::nullopt;
-    }
+    void SetUp() override { LoadGrabber(kAddFeature); }
 
     // Both lists as the host reads them; every call must give S_OK.
     Lists ReadLists() {
@@ -191,17 +153,11 @@ protected:
             EXPECT_EQ(host_.adjustment->GetAdjustmentAux(a.key, &value), S_OK);
         }
     }
-    // Lists the camera as it is now: a change of a key no setting has rebuilds them.
+    // Lists the camera as it is now.
     Lists RebuiltLists() {
-        EXPECT_EQ(host_.settings->SetCurrentChoice(-1, 0), S_OK);
+        RebuildSettings();
         return ReadLists();
     }
-
-    std::string registry_path_ = test::UniqueRegistryPath();
-    sim::ScopedWorld world_;
-    std::unique_ptr<host_support::GrabberModule> module_;
-    com::ComPtr<IUnknown> object_;
-    GrabberInterfaces host_;
 };
 
 const Setting* FindSetting(const Lists& lists, const std::string& shown) {
@@ -304,7 +260,7 @@ TEST_P(SettingsFaultMatrixTest, EveryCallGivesSOkAndOnlyTheChangeTakenIsMadeAndS
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNodeFunction, SettingsFaultMatrixTest,
-                         ::testing::ValuesIn(NodeFunctionCells(kScenarios)), CellName<Scenario>);
+                         ::testing::ValuesIn(AllCells(kScenarios)), CellName<Scenario>);
 
 }  // namespace
 }  // namespace tvn::fault_test

@@ -1,5 +1,6 @@
 #include "platform/event.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -23,8 +24,19 @@ constexpr std::size_t kMaxWaitEvents = 64;
 
 // How long a waiter looks at its events again before it goes to sleep. In a busy pipeline the
 // other side sets the event within microseconds; a waiter that is still running then sees it
-// without a system call on either side.
-constexpr std::chrono::microseconds kSpinTime{50};
+// without a system call on either side. Each event learns how long its waits last, and a waiter
+// whose events are expected to take longer than this sleeps at once: looking again would only
+// burn a processor (a camera's frame period is mostly far longer).
+constexpr std::chrono::nanoseconds kSpinTime = std::chrono::microseconds{50};
+
+// How far one wait moves an event's expected wait (1/8 of the difference), and the longest wait
+// it counts: one stall is forgotten after a wait or two within the spin.
+constexpr int kExpectedWaitShift = 3;
+constexpr std::chrono::nanoseconds kLongestCountedWait = 2 * kSpinTime;
+
+int64_t Nanoseconds(Clock::duration duration) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
+}
 
 // One thread asleep in Wait or WaitForAny: the events it waits on notify it when they are set.
 struct Waiter {
@@ -86,11 +98,16 @@ struct EventObject {
     std::atomic<uint32_t> sleepers{0};
     std::mutex mutex;  // guards the registrations
     Registration* registrations = nullptr;
+    // When Set last woke sleepers, and how long a wait on this event is expected to last
+    // (steady clock, nanoseconds): heuristics for the spin, so relaxed is enough.
+    std::atomic<int64_t> woken_at{0};
+    std::atomic<int64_t> expected_wait{0};
 
     void Set() {
         // Already set: every sleeper was notified when it became set.
         if (set.exchange(true)) return;
         if (sleepers.load() == 0) return;
+        woken_at.store(Nanoseconds(Clock::now().time_since_epoch()), std::memory_order_relaxed);
         const std::lock_guard lock(mutex);
         for (Registration* link = registrations; link != nullptr; link = link->next) {
             link->waiter->Notify();
@@ -98,6 +115,14 @@ struct EventObject {
     }
     void Reset() { set.store(false); }
     bool IsSet() const { return set.load(); }
+
+    void CountWait(Clock::duration waited) {
+        const int64_t counted = std::min(Nanoseconds(waited), Nanoseconds(kLongestCountedWait));
+        const int64_t expected = expected_wait.load(std::memory_order_relaxed);
+        expected_wait.store(
+            expected + ((std::max<int64_t>(counted, 0) - expected) >> kExpectedWaitShift),
+            std::memory_order_relaxed);
+    }
 
     void Register(Registration& link) {
         const std::lock_guard lock(mutex);
@@ -128,15 +153,30 @@ int LowestSet(std::span<EventObject* const> objects) {
     return kWaitTimeout;
 }
 
+// Whether to look again before sleeping: not when some event's waits are expected to outlast
+// the spin.
+bool WorthSpinning(std::span<EventObject* const> objects) {
+    for (const EventObject* object : objects) {
+        if (object->expected_wait.load(std::memory_order_relaxed) > Nanoseconds(kSpinTime)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Waits until one of the events is set: first looks again for a short while, then sleeps,
-// registered with every event.
+// registered with every event. The event found set learns how long the wait lasted: until it
+// was found while looking, or until its Set woke the sleepers; a time-out counts as long for
+// every event.
 int WaitOn(std::span<EventObject* const> objects, uint32_t timeout_ms) {
     int result = LowestSet(objects);
     if (result != kWaitTimeout || timeout_ms == 0) return result;
-    const auto deadline = timeout_ms == kInfinite
-                              ? Clock::time_point::max()
-                              : Clock::now() + std::chrono::milliseconds(timeout_ms);
-    if (SpinUntil([&] { return (result = LowestSet(objects)) != kWaitTimeout; }, kSpinTime)) {
+    const auto start = Clock::now();
+    const auto deadline = timeout_ms == kInfinite ? Clock::time_point::max()
+                                                  : start + std::chrono::milliseconds(timeout_ms);
+    if (WorthSpinning(objects) &&
+        SpinUntil([&] { return (result = LowestSet(objects)) != kWaitTimeout; }, kSpinTime)) {
+        objects[result]->CountWait(Clock::now() - start);
         return result;
     }
 
@@ -162,6 +202,16 @@ int WaitOn(std::span<EventObject* const> objects, uint32_t timeout_ms) {
         result = LowestSet(objects);
     }
     for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->Unregister(links[i]);
+    if (result == kWaitTimeout) {
+        // A poll with a time-out gains nothing by looking again first.
+        for (EventObject* object : objects) object->CountWait(kLongestCountedWait);
+    } else {
+        // Until the Set that woke us, not until we ran again: the wake-up's own delay says
+        // nothing about how soon the event comes.
+        const auto woken_at = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+            std::chrono::nanoseconds(objects[result]->woken_at.load(std::memory_order_relaxed))));
+        objects[result]->CountWait((woken_at >= start ? woken_at : Clock::now()) - start);
+    }
     return result;
 }
 

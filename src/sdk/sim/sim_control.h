@@ -118,6 +118,10 @@ namespace tvn::sim {
 
 // Where every image carries its frame counter: the 8 bytes at this offset, little-endian.
 inline constexpr uint32_t kFrameCounterOffset = 8;
+// Where an image in minimal-fill mode carries the moment it was completed: the 8 bytes at this
+// offset, platform::PerformanceCounter() of the camera's process in the machine's byte order.
+// A host in the same process measures its delivery latency by it.
+inline constexpr uint32_t kCompletedAtOffset = 16;
 
 // The convenience wrapper: the same calls with C++ types. Status results are returned as they
 // are; GetNode* return the value or a default when it cannot be read.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include "platform/clock.h"
@@ -12,6 +13,7 @@
 #include "sdk/common/value_out.h"
 #include "sdk/sim/camera_state.h"
 #include "sdk/sim/delivery.h"
+#include "sdk/sim/sim_control.h"
 
 namespace tvn::sim {
 
@@ -359,7 +361,11 @@ void Stream::Deliver(std::unique_lock<std::mutex>& lock, uintptr_t handle) {
     // hand it out, so the image is written without the lock.
     lock.unlock();
     const uint32_t filled = WriteFrame(data, size, format_, counter, minimal);
-    const int64_t ticks = platform::PerformanceCounter() - start_counter_;
+    const int64_t completed = platform::PerformanceCounter();
+    if (minimal && size >= kCompletedAtOffset + sizeof completed) {
+        std::memcpy(data + kCompletedAtOffset, &completed, sizeof completed);
+    }
+    const int64_t ticks = completed - start_counter_;
     lock.lock();
     buffer.frame_id = counter;
     buffer.filled = filled;
