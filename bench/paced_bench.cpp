@@ -188,6 +188,9 @@ Trial RunPlainLoop(double rate, uint64_t frames) {
     return trial;
 }
 
+// Every rate of the ladder is tried: a stall that loses frames at one rate says nothing about
+// the next, since a loop whose threads sleep between frames may lose where a faster one, whose
+// threads never sleep, does not.
 template <typename Run>
 std::optional<double> HighestLosslessRate(const std::vector<double>& rates, uint64_t frames,
                                           Run run) {
@@ -196,8 +199,7 @@ std::optional<double> HighestLosslessRate(const std::vector<double>& rates, uint
         const Trial trial = run(rate, frames);
         std::cout << "    " << std::setw(8) << rate << " frames/s: " << trial.lost << " lost"
                   << (trial.failed ? " (failed)" : "") << std::endl;
-        if (trial.failed || trial.lost != 0) break;
-        highest = rate;
+        if (!trial.failed && trial.lost == 0) highest = rate;
     }
     return highest;
 }
