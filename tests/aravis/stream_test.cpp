@@ -70,8 +70,8 @@ public:
     }
 
     // The next delivered buffer, or nullptr when none comes in time.
-    J_BufferHandle Next() {
-        if (!event_.Wait(kWaitMs)) return nullptr;
+    J_BufferHandle Next(uint32_t wait_ms = kWaitMs) {
+        if (!event_.Wait(wait_ms)) return nullptr;
         J_BufferHandle buffer = nullptr;
         uint32_t size = sizeof buffer;  // NOLINT(bugprone-sizeof-expression)
         EXPECT_EQ(J_Event_GetData(condition_, &buffer, &size), J_OK);
@@ -163,29 +163,39 @@ private:
 TEST(AravisStream, IncompleteFramesAreLostAndTheirBuffersQueuedAgain) {
     FakeCamera fake;
     const OpenFakeCamera open;
-    // Frames that must be whole within a microsecond never are: a burst of packet loss.
+    // Frames that must be whole within a microsecond mostly are not: a burst of packet loss.
     const ScopedEnvironment retention("TVN_ARAVIS_FRAME_RETENTION_US", "1");
     const ScopedEnvironment timeout("TVN_ARAVIS_PACKET_TIMEOUT_US", "1");
     // The full sensor: thousands of packets a frame.
     ASSERT_EQ(J_Node_SetValueInt64(open.Node("Width"), 0, open.Int("SensorWidth")), J_OK);
     ASSERT_EQ(J_Node_SetValueInt64(open.Node("Height"), 0, open.Int("SensorHeight")), J_OK);
     platform::DebugCapture capture;
+    const auto logged_as_lost = [&capture] {
+        const std::vector<std::string> lines = capture.Lines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("counted as lost") != std::string::npos;
+        });
+    };
     Grab grab(open, 2, static_cast<uint32_t>(open.Int("PayloadSize")));
     grab.Start();
-    for (int tries = 0; tries < 1000 && StreamInfo(grab.stream(), J_STREAM_INFO_LOST) < 3;
+    // A frame can still come whole, when Aravis reads all its packets in one go from the
+    // socket (it was late to the first one): it is fetched and queued again, so that frames
+    // keep finding buffers.
+    for (int tries = 0;
+         tries < 1000 && (StreamInfo(grab.stream(), J_STREAM_INFO_LOST) < 3 || !logged_as_lost());
          ++tries) {
-        platform::SleepMilliseconds(10);
+        if (const J_BufferHandle whole = grab.Next(10)) {
+            ASSERT_EQ(J_DataStream_QueueBuffer(grab.stream(), whole), J_OK);
+        }
     }
     EXPECT_GE(StreamInfo(grab.stream(), J_STREAM_INFO_LOST), 3u);
-    EXPECT_EQ(StreamInfo(grab.stream(), J_STREAM_INFO_DELIVERED), 0u);
-    // Both buffers are still queued: every incomplete frame gave its buffer straight back.
+    EXPECT_TRUE(logged_as_lost());
+    // With the stream stopped, both buffers are still the stream's: every incomplete frame
+    // gave its buffer straight back.
+    ASSERT_EQ(J_DataStream_StopAcquisition(grab.stream(), J_ACQ_STOP_KILL), J_OK);
     EXPECT_EQ(StreamInfo(grab.stream(), J_STREAM_INFO_AWAIT_FILL) +
                   StreamInfo(grab.stream(), J_STREAM_INFO_AWAIT_FETCH),
               2u);
-    const std::vector<std::string> lines = capture.Lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("counted as lost") != std::string::npos;
-    }));
     grab.Close();
 }
 
