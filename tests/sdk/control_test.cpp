@@ -152,8 +152,10 @@ TEST_F(SdkControl, ResetRestoresTheBuiltinWorldAndClearsFailures) {
     EXPECT_EQ(fresh.Int("GainRaw"), 0);
 }
 
-// A paced stream makes frames at the rate set, not the camera's 30 per second: a thousand frames
-// find no buffer queued within moments. The camera's processor time is counted once it stops.
+// A paced stream makes frames at the rate set, not the camera's 30 per second: 20,000 frames find
+// no buffer queued within moments. The camera's processor time is counted once it stops; those
+// 200 ms of keeping the pace are more than the ticks a thread's processor time is counted in
+// (15.6 ms on Windows).
 TEST_F(SdkControl, PacedRateReplacesTheCamerasFrameRate) {
     for (const double refused : {-1.0, 2'000'000.0, std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_EQ(Control::PacedRate(refused), J_ERR_INVALID_PARAMETER) << refused;
@@ -163,7 +165,7 @@ TEST_F(SdkControl, PacedRateReplacesTheCamerasFrameRate) {
     {
         Grab grab(camera_, 1, 1024 * 768 + 512);
         grab.Start();
-        ASSERT_TRUE(Eventually([&] { return grab.StreamInfo(J_STREAM_INFO_LOST) >= 1000; }));
+        ASSERT_TRUE(Eventually([&] { return grab.StreamInfo(J_STREAM_INFO_LOST) >= 20'000; }));
     }
     EXPECT_GT(Control::AcquisitionCpuSeconds(), camera_seconds);
 }
