@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -226,7 +227,10 @@ void Report(const char* name, const std::optional<double>& highest, double rate,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+// The whole run; main only turns an exception into a message.
+int Run(int argc, char** argv) {
     uint64_t frames = 100'000;
     double cpu_rate = 20'000;
     CLI::App app{"The grabber against the plain SDK loop at camera-paced frame rates"};
@@ -275,4 +279,15 @@ int main(int argc, char** argv) {
     std::filesystem::remove(registry, ignored);
     std::filesystem::remove(registry.string() + ".lock", ignored);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "paced_bench: " << error.what() << '\n';
+        return 2;
+    }
 }

@@ -6,9 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +16,7 @@
 #include "grabber/tavrin_jai.h"
 #include "host/advance_settings_prop.h"
 #include "host/settings_prop.h"
+#include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "sdk/sim/sim_control.h"
@@ -121,7 +119,7 @@ void BM_Load(benchmark::State& state) {
     }
     CameraDirectory directory;
     size_t extra_features = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto card = OpenCard(directory);
         extra_features = card->extra_features().size();
         benchmark::DoNotOptimize(card);
@@ -137,7 +135,7 @@ void BM_RebuildSettings(benchmark::State& state) {
     }
     CameraDirectory directory;
     auto card = OpenCard(directory);
-    for (auto _ : state) card->RebuildSettings();
+    for ([[maybe_unused]] auto _ : state) card->RebuildSettings();
     state.counters["settings"] = card->GetSettingCount();
 }
 
@@ -166,7 +164,7 @@ void BM_HostChange(benchmark::State& state) {
                             reinterpret_cast<void**>(advanced.Receive()));
     const bool through_settings = state.range(0) == 0;
     LONG value = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         value = 1 - value;
         if (through_settings) {
             settings->SetCurrentChoice(2, value);
@@ -191,8 +189,8 @@ BENCHMARK(BM_HostChange)
 int main(int argc, char** argv) {
     const std::filesystem::path store =
         std::filesystem::temp_directory_path() /
-        ("tvn-settings-bench-" + std::to_string(::getpid()) + ".reg");
-    ::setenv("TVN_REGISTRY", store.c_str(), 1);
+        ("tvn-settings-bench-" + std::to_string(tvn::platform::CurrentProcessId()) + ".reg");
+    tvn::platform::SetEnvironment("TVN_REGISTRY", store.string());
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

@@ -24,7 +24,7 @@ void StreamFrames(benchmark::State& state, bool minimal_fill) {
         return;
     }
 
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const J_BufferHandle buffer = stream.NextFrame();
         if (!buffer || !stream.Requeue(buffer)) {
             state.SkipWithError("the stream lost a buffer");

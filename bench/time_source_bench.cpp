@@ -55,7 +55,7 @@ void BM_CommitFrame(benchmark::State& state) {
         list.SetTimeSource(std::move(source), true);
     }
     const uint64_t allocations = tvn::bench::AllocationCount();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         list.QueueNextBuffer();
         list.CommitFilledBuffer();
         bool waited = false;

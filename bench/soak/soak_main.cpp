@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -45,7 +46,10 @@ int Soak(const tvn::soak::SoakOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+// The whole run; main only turns an exception into a message.
+int Run(int argc, char** argv) {
     tvn::soak::SoakOptions options;
     CLI::App app{"The host's grab loop for millions of frames on the simulated camera"};
     app.add_option("--frames", options.frames, "images to read in all")->check(CLI::PositiveNumber);
@@ -67,4 +71,15 @@ int main(int argc, char** argv) {
     std::filesystem::remove(registry, ignored);
     std::filesystem::remove(registry.string() + ".lock", ignored);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "grab_soak: " << error.what() << '\n';
+        return 2;
+    }
 }
