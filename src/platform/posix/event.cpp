@@ -30,7 +30,7 @@ constexpr std::size_t kMaxWaitEvents = 64;
 constexpr std::chrono::nanoseconds kSpinTime = std::chrono::microseconds{50};
 
 // How far one wait moves an event's expected wait (1/8 of the difference), and the longest wait
-// it counts: one stall is forgotten after a wait or two within the spin.
+// it counts: one stall is forgotten after a few short waits.
 constexpr int kExpectedWaitShift = 3;
 constexpr std::chrono::nanoseconds kLongestCountedWait = 2 * kSpinTime;
 
