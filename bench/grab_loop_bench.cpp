@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +18,8 @@
 #include "host_support/grabber_module.h"
 #include "plain_sdk_stream.h"
 #include "platform/clock.h"
-#include "platform/process.h"
 #include "platform/thread.h"
+#include "run_environment.h"
 #include "sdk/jai_factory.h"
 #include "sdk/sim/sim_control.h"
 #include "timesource/shared_timebase.h"
@@ -215,17 +214,10 @@ BENCHMARK(BM_DeliveryLatency)->UseManualTime()->Iterations(5000);
 
 // The benchmark runs on a registry store and an object namespace of its own.
 int main(int argc, char** argv) {
-    const std::string id = std::to_string(tvn::platform::CurrentProcessId());
-    const std::filesystem::path registry =
-        std::filesystem::temp_directory_path() / ("tvn-grab-loop-bench-" + id + ".reg");
-    tvn::platform::SetEnvironment("TVN_REGISTRY", registry.string());
-    tvn::platform::SetEnvironment("TVN_OBJECT_NAMESPACE", "tvn-grab-loop-bench-" + id + "-");
+    const tvn::bench::ScopedRunEnvironment environment("tvn-grab-loop-bench");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove(registry, ignored);
-    std::filesystem::remove(registry.string() + ".lock", ignored);
     return 0;
 }

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -28,6 +27,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/thread.h"
+#include "run_environment.h"
 #include "sdk/sim/sim_control.h"
 
 namespace {
@@ -239,12 +239,7 @@ int Run(int argc, char** argv) {
         ->check(CLI::Range(1.0, 1'000'000.0));
     CLI11_PARSE(app, argc, argv);
 
-    // A registry store and object namespace of the benchmark's own.
-    const std::string id = std::to_string(tvn::platform::CurrentProcessId());
-    const std::filesystem::path registry =
-        std::filesystem::temp_directory_path() / ("tvn-paced-bench-" + id + ".reg");
-    tvn::platform::SetEnvironment("TVN_REGISTRY", registry.string());
-    tvn::platform::SetEnvironment("TVN_OBJECT_NAMESPACE", "tvn-paced-bench-" + id + "-");
+    const tvn::bench::ScopedRunEnvironment environment("tvn-paced-bench");
     tvn::sim::ScopedWorld world;
     tvn::sim::Control::MinimalFill(true);
 
@@ -275,9 +270,6 @@ int Run(int argc, char** argv) {
             status = 1;
         }
     }
-    std::error_code ignored;
-    std::filesystem::remove(registry, ignored);
-    std::filesystem::remove(registry.string() + ".lock", ignored);
     return status;
 }
 

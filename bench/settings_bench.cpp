@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,9 +15,9 @@
 #include "grabber/tavrin_jai.h"
 #include "host/advance_settings_prop.h"
 #include "host/settings_prop.h"
-#include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "run_environment.h"
 #include "sdk/sim/sim_control.h"
 
 namespace {
@@ -185,15 +184,10 @@ BENCHMARK(BM_HostChange)
 
 }  // namespace
 
-// A registry store and camera world of the benchmark's own.
 int main(int argc, char** argv) {
-    const std::filesystem::path store =
-        std::filesystem::temp_directory_path() /
-        ("tvn-settings-bench-" + std::to_string(tvn::platform::CurrentProcessId()) + ".reg");
-    tvn::platform::SetEnvironment("TVN_REGISTRY", store.string());
+    const tvn::bench::ScopedRunEnvironment environment("tvn-settings-bench");
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
-    std::filesystem::remove(store);
     return 0;
 }

@@ -6,14 +6,13 @@
 #include <CLI/CLI.hpp>
 
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "com/com_ptr.h"
 #include "com/scoped_bstr.h"
 #include "host_support/grabber_module.h"
-#include "platform/process.h"
+#include "run_environment.h"
 #include "sdk/sim/sim_control.h"
 #include "soak/soak_loop.h"
 
@@ -59,18 +58,8 @@ int Run(int argc, char** argv) {
     app.add_option("--seed", options.seed, "seed of the reader's random stalls");
     CLI11_PARSE(app, argc, argv);
 
-    // A registry store and object namespace of the run's own.
-    const std::string id = std::to_string(tvn::platform::CurrentProcessId());
-    const std::filesystem::path registry =
-        std::filesystem::temp_directory_path() / ("tvn-grab-soak-" + id + ".reg");
-    tvn::platform::SetEnvironment("TVN_REGISTRY", registry.string());
-    tvn::platform::SetEnvironment("TVN_OBJECT_NAMESPACE", "tvn-grab-soak-" + id + "-");
-
-    const int status = Soak(options);
-    std::error_code ignored;
-    std::filesystem::remove(registry, ignored);
-    std::filesystem::remove(registry.string() + ".lock", ignored);
-    return status;
+    const tvn::bench::ScopedRunEnvironment environment("tvn-grab-soak");
+    return Soak(options);
 }
 
 }  // namespace
