@@ -124,8 +124,10 @@ void GrabSession::ReadImages() {
             }
         }
         if (saved) {
-            statistics_.Add(
-                TimeStampMicroseconds(image->seconds, image->milliseconds, image->microseconds));
+            const int64_t stamp =
+                TimeStampMicroseconds(image->seconds, image->milliseconds, image->microseconds);
+            statistics_.Add(stamp);
+            missing_by_stamps_ = gaps_.Add(stamp);
         } else {
             ++dropped_;
         }
@@ -136,6 +138,10 @@ void GrabSession::ReadImages() {
             Fail(ExitCode::kFailure, "releasing an image failed: " + DescribeFailure(released));
         }
     }
+}
+
+GrabProgress GrabSession::Progress() const {
+    return GrabProgress{read_, queue_overruns_, read_waits_, dropped_, missing_by_stamps_};
 }
 
 std::string GrabSession::ProgressLine(double elapsed) const {
@@ -238,10 +244,14 @@ void GrabSession::GiveBack(GrabResult& result) {
     LONG maximum = 0;
     grabber_.usage()->GetMaximumUsage(&maximum);
     result.maximum_usage = maximum;
+    std::unique_lock<std::mutex> stopping;
+    if (limits_.stop_lock != nullptr) stopping = std::unique_lock<std::mutex>(*limits_.stop_lock);
     const HRESULT stopped = generic->StopGrab();
     if (FAILED(stopped)) {
         Fail(ExitCode::kFailure, "stopping acquisition failed: " + DescribeFailure(stopped));
     }
+    result.lost_frames = debug_.LostFrames();
+    if (stopping) stopping.unlock();
     // Left in the filled list: images not read and buffers the camera did not fill.
     LONG left = 0;
     grabber_.usage()->GetCurrentUsage(&left);
@@ -274,11 +284,16 @@ GrabResult GrabSession::Run() {
     CheckedCall("starting acquisition", [&] { return generic->StartGrab(); });
     Undoer stop_grab([generic] { generic->StopGrab(); });
 
+    const bool go = !limits_.started || limits_.started();
     const int64_t start = SteadyNow();
     last_image_ns_ = start;
     ready_ns_ = start;
-    StartThreads();
-    Supervise(start);
+    if (go) {
+        StartThreads();
+        Supervise(start);
+    } else {
+        stop_reason_ = GrabResult::Stop::kSignal;
+    }
     const int64_t end = SteadyNow();
     progress_.Update(ProgressLine(static_cast<double>(end - start) / 1e9));
     progress_.Finish();
@@ -291,7 +306,6 @@ GrabResult GrabSession::Run() {
     result.queue_overruns = queue_overruns_;
     result.read_waits = read_waits_;
     result.dropped = dropped_;
-    result.lost_frames = debug_.LostFrames();
     result.wall_seconds = static_cast<double>(end - start) / 1e9;
     std::lock_guard<std::mutex> lock(failure_lock_);
     result.stop = failure_code_ ? GrabResult::Stop::kFailure : stop_reason_;

@@ -16,6 +16,7 @@
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "progress_display.h"
+#include "stamp_gaps.h"
 
 namespace tvnhost {
 
@@ -26,6 +27,22 @@ struct GrabLimits {
     // then from the release of the image before), gets none for this long.
     double image_timeout_seconds = 10;
     std::function<bool()> stop_signal;  // when set: stop once it answers true
+    // When set: called once acquisition has started, before any buffer is queued, so that the
+    // grabs of several cameras all start before the first image is taken. The grab ends at
+    // once, with nothing queued, when it answers false.
+    std::function<bool()> started;
+    // When set: held while acquisition stops and the camera's lost-frame count is read, so that
+    // the count the module reports is this camera's when several grabs stop at once.
+    std::mutex* stop_lock = nullptr;
+};
+
+// The counts of a running grab, as any thread may read them at any time.
+struct GrabProgress {
+    uint64_t frames = 0;  // images read
+    uint64_t queue_overruns = 0;
+    uint64_t read_waits = 0;
+    uint64_t dropped = 0;
+    uint64_t missing_by_stamps = 0;  // frames missing between the time stamps so far
 };
 
 struct GrabResult {
@@ -56,6 +73,8 @@ public:
     GrabSession& operator=(const GrabSession&) = delete;
 
     GrabResult Run();
+    // Safe from any thread while Run runs; the grab threads only count atomically.
+    GrabProgress Progress() const;
 
 private:
     // The host's two threads.
@@ -88,6 +107,7 @@ private:
     std::atomic<uint64_t> queue_overruns_{0};
     std::atomic<uint64_t> read_waits_{0};
     std::atomic<uint64_t> dropped_{0};
+    std::atomic<uint64_t> missing_by_stamps_{0};
     std::atomic<int64_t> first_image_ns_{0};  // steady clock, when the first image arrived
     std::atomic<int64_t> last_image_ns_{0};   // and the latest
     std::atomic<int64_t> ready_ns_{0};        // when the reading thread became ready for one
@@ -100,6 +120,7 @@ private:
     tvn::platform::ManualResetEvent reading_ended_;
 
     FrameStatistics statistics_;  // written by the reading thread only, read after it ended
+    StampGaps gaps_;              // the same
     GrabResult::Stop stop_reason_ = GrabResult::Stop::kFrames;
 
     // Last, so that they end before anything they use goes.
