@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
           pkg-config libaravis-dev libusb-1.0-0-dev aravis-tools aravis-tools-cli
-          nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev clang-format clang-tidy
+          nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev libmicrohttpd-dev clang-format clang-tidy
           clang libclang-rt-14-dev
           g++-mingw-w64-i686 mingw-w64-tools wine wine32)
 

@@ -25,9 +25,8 @@ void SplitName(CameraChoice& camera) {
 }
 
 bool AllDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return std::isdigit(c) != 0;
-    });
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 }  // namespace
@@ -87,9 +86,8 @@ void SwitchToCamera(Grabber& grabber, const CameraChoice& camera) {
     }
     settings->GetCurrentChoice(kCameraListKey, &current);
     if (current != camera.value) {
-        throw HostError(ExitCode::kFailure,
-                        "the grabber cannot take the camera " + camera.name +
-                            ": another host holds it, or it cannot be opened");
+        throw HostError(ExitCode::kFailure, "the grabber cannot take the camera " + camera.name +
+                                                ": another host holds it, or it cannot be opened");
     }
 }
 

@@ -109,6 +109,7 @@ void FrameStore::WritePng([[maybe_unused]] const std::filesystem::path& path,
 #if TVNHOST_HAVE_PNG
     const auto bytes = EncodePng(format_, *png_layout_, {image.data, image.plane2, image.plane3});
     WriteWholeFile(path, bytes);
+    bytes_written_ += bytes.size();
 #endif
 }
 
@@ -142,6 +143,7 @@ void FrameStore::WriteRaw(const std::filesystem::path& stem, const ImageHeader& 
     json += ".json";
     const std::string text = description.dump(2) + "\n";
     WriteWholeFile(json, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    bytes_written_ += static_cast<uint64_t>(format_.image_bytes) + text.size();
 }
 
 }  // namespace tvnhost

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -38,6 +39,9 @@ public:
     uint64_t raw_files() const { return raw_files_; }
     // Planar images written raw because their colour planes overlap.
     uint64_t raw_for_planes() const { return raw_for_planes_; }
+    // The bytes of the image files written so far; safe from any thread while images are
+    // written.
+    uint64_t bytes_written() const { return bytes_written_; }
 
 private:
     void WritePng(const std::filesystem::path& path, const ImageHeader& image);
@@ -56,6 +60,7 @@ private:
     uint64_t png_files_ = 0;
     uint64_t raw_files_ = 0;
     uint64_t raw_for_planes_ = 0;
+    std::atomic<uint64_t> bytes_written_{0};
 };
 
 }  // namespace tvnhost

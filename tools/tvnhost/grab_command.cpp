@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "fixed_text.h"
 #include "frame_store.h"
+#include "grab_command.h"
 #include "grab_session.h"
 #include "host_error.h"
 #include "input_trigger.h"
@@ -50,6 +51,8 @@ std::string SignalName(int signal_number) {
     return "Ctrl-C";
 }
 
+}  // namespace
+
 std::string StopText(const GrabResult& result, const GrabOptions& options) {
     switch (result.stop) {
         case GrabResult::Stop::kFrames:
@@ -68,12 +71,12 @@ std::string StopText(const GrabResult& result, const GrabOptions& options) {
     return "by an error";
 }
 
-void PrintSummary(const GrabResult& result, const GrabOptions& options, const FrameStore* store,
-                  const std::string& time_source, std::ostream& out) {
+void PrintSummary(const std::string& title, const std::string& stopped, const GrabResult& result,
+                  const FrameStore* store, const std::string& time_source, std::ostream& out) {
     const ImageFormat& f = result.format;
     const FrameStatistics& statistics = result.statistics;
-    out << "grab summary\n"
-        << "  stopped:      " << StopText(result, options) << '\n'
+    out << title << '\n'
+        << "  stopped:      " << stopped << '\n'
         << "  frames:       " << statistics.frames() << '\n'
         << "  image:        " << f.width << " x " << f.height << " at (" << f.x_offset << ", "
         << f.y_offset << "), " << f.bits_per_pixel << " bits per pixel, bit depth " << f.bit_depth
@@ -164,10 +167,23 @@ std::string DescribeTimeSource(const Grabber& grabber, const ModuleDebugOutput& 
     return TimeSourceSummary(source, status);
 }
 
-}  // namespace
+void ApplyRegionOfInterest(Grabber& grabber, const RegionOfInterest& roi, std::ostream& out) {
+    CheckedCall("setting the region of interest", [&] {
+        return grabber.image()->SetROI(roi.width, roi.height, roi.x_offset, roi.y_offset);
+    });
+    const ImageFormat set = grabber.ReadImageFormat();
+    if (set.width != roi.width || set.height != roi.height || set.x_offset != roi.x_offset ||
+        set.y_offset != roi.y_offset) {
+        out << "The camera bounded the region of interest to " << set.width << "x" << set.height
+            << "+" << set.x_offset << "+" << set.y_offset << ".\n";
+    }
+}
 
 ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, ModuleDebugOutput& debug,
                  std::ostream& out) {
+    if (!options.cameras.empty() || options.stats || options.metrics) {
+        return RunRecording(common, options, debug, out);
+    }
     // The output folder is checked before the camera is touched.
     std::unique_ptr<FrameStore> store;
     if (options.out) store = std::make_unique<FrameStore>(*options.out);
@@ -175,18 +191,7 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     LoadedGrabber loaded(common);
     debug.Relay();
     Grabber& grabber = loaded.grabber();
-    if (options.roi) {
-        const RegionOfInterest& roi = *options.roi;
-        CheckedCall("setting the region of interest", [&] {
-            return grabber.image()->SetROI(roi.width, roi.height, roi.x_offset, roi.y_offset);
-        });
-        const ImageFormat set = grabber.ReadImageFormat();
-        if (set.width != roi.width || set.height != roi.height || set.x_offset != roi.x_offset ||
-            set.y_offset != roi.y_offset) {
-            out << "The camera bounded the region of interest to " << set.width << "x" << set.height
-                << "+" << set.x_offset << "+" << set.y_offset << ".\n";
-        }
-    }
+    if (options.roi) ApplyRegionOfInterest(grabber, *options.roi, out);
     if (store) store->Begin(grabber.ReadImageFormat());
 
     InstallInterruptHandler();
@@ -212,7 +217,8 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     ProgressDisplay progress(ProgressMode(options.progress), out);
     GrabSession session(grabber, options.buffers, limits, store.get(), debug, progress);
     const GrabResult result = session.Run();
-    PrintSummary(result, options, store.get(), DescribeTimeSource(grabber, debug), out);
+    PrintSummary("grab summary", StopText(result, options), result, store.get(),
+                 DescribeTimeSource(grabber, debug), out);
     if (result.failure_code) throw HostError(*result.failure_code, result.failure);
     return ExitCode::kSuccess;
 }

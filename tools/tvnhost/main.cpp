@@ -201,6 +201,24 @@ int Run(int argc, char** argv) {
                      "milliseconds between two readings of the input line")
         ->check(CLI::Range(0, 1000))
         ->capture_default_str();
+    grab->add_option_function<std::string>(
+            "-c,--camera", collect(grab_options.cameras),
+            "grab this camera, by its position in 'tvnhost cameras', its serial number or "
+            "\"model [serial]\"; repeatable: one grabber per camera, all started together and "
+            "stopped together, each into a folder named by its serial number, with timeline.csv "
+            "pairing their frames")
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    std::string stats_file;
+    CLI::Option* stats_option = grab->add_option(
+        "--stats", stats_file,
+        "write the live figures of every camera to this file, one JSON object per camera per "
+        "second (JSON Lines), the last ones the summary's");
+    std::string metrics_address;
+    CLI::Option* metrics_option = grab->add_option(
+        "--metrics", metrics_address,
+        "serve the live figures in Prometheus text at http://ADDRESS:PORT/metrics while "
+        "grabbing: PORT (on 127.0.0.1), IPV4:PORT or [IPV6]:PORT; port 0 takes a free one");
     CLI::App* register_module = app.add_subcommand(
         "register",
         "Register the module as a COM server (DllRegisterServer): the class JAI.TavrinJAI.1 "
@@ -221,6 +239,8 @@ int Run(int argc, char** argv) {
     if (out_option->count() > 0) grab_options.out = out_folder;
     if (start_option->count() > 0) grab_options.start_on = start_on;
     if (stop_option->count() > 0) grab_options.stop_on = stop_on;
+    if (stats_option->count() > 0) grab_options.stats = stats_file;
+    if (metrics_option->count() > 0) grab_options.metrics = metrics_address;
     grab_options.progress = progress_modes.at(progress);
     // The grabber appends its own key names to the path.
     if (common.registry.empty() || common.registry.back() != '\\') common.registry += '\\';

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "exit_code.h"
+#include "frame_store.h"
+#include "grab_session.h"
+#include "grabber.h"
+#include "host_options.h"
+#include "input_trigger.h"
+#include "module_debug_output.h"
+
+namespace tvnhost {
+
+// The parts of `tvnhost grab` that the grab of one camera and the recording of several share.
+
+// "after 100 frames", "by Ctrl-C", ...: how the grab of one camera ended.
+std::string StopText(const GrabResult& result, const GrabOptions& options);
+// The summary of one camera's grab under `title`, with the `stopped` line given.
+void PrintSummary(const std::string& title, const std::string& stopped, const GrabResult& result,
+                  const FrameStore* store, const std::string& time_source, std::ostream& out);
+// Arms the start condition and waits for it; false when Ctrl-C came first.
+bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebugOutput& debug,
+                  std::ostream& out);
+// The time source of the grabber's last grab and, with a plug-in, the status it reports.
+std::string DescribeTimeSource(const Grabber& grabber, const ModuleDebugOutput& debug);
+// Sets the region of interest and says so when the camera bounded it.
+void ApplyRegionOfInterest(Grabber& grabber, const RegionOfInterest& roi, std::ostream& out);
+
+// `tvnhost grab` with --camera (several cameras on one timeline), --stats or --metrics.
+ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
+                      ModuleDebugOutput& debug, std::ostream& out);
+
+}  // namespace tvnhost
