@@ -285,6 +285,58 @@ TEST(TvnhostRecording, CamerasThatCannotBeGrabbedTogetherAreRefusedBeforeGrabbin
     }
 }
 
+#if TVNHOST_HAVE_PNG && !defined(_WIN32)
+// The zlib level is the encoder's: the same image is larger stored than at the smallest level.
+TEST(TvnhostRecording, ThePngLevelIsTheEncodersCompression) {
+    const auto folder = NewFolder("png-level");
+    std::map<std::string, uintmax_t> sizes;
+    for (const std::string level : {"0", "9"}) {
+        const auto out = folder / level;
+        const auto run =
+            RunTvnhost({"grab", "-n", "1", "--png-level", level, "--out", out.string()});
+        ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+        sizes[level] = std::filesystem::file_size(out / "frame_000000.png");
+    }
+    EXPECT_GT(sizes["0"], 786432u) << "level 0 stores the image's bytes";
+    EXPECT_LT(sizes["9"], sizes["0"] / 10);
+    const auto run = RunTvnhost({"grab", "-n", "1", "--png-level", "10"});
+    EXPECT_EQ(run.exit_code, 2) << run.out << run.err;
+}
+
+// An encoder far slower than the camera (the smallest level on 8 MB images at 30 frames a
+// second): with --drop-late images go unsaved, counted as dropped, and the saved ones keep
+// their frame numbers in frames.csv.
+TEST(TvnhostRecording, ImagesThatCannotBeSavedInTimeAreDropped) {
+    const auto folder = NewFolder("drop-late");
+    WriteTextFile(folder / "world.json",
+                  R"({"cameras": [{"model": "CM-080GE", "serialNumber": "BIG1",
+                      "macAddress": "00-0C-DF-04-00-01", "cameraIds": ["GigE::FD::1"],
+                      "sensor": {"width": 4096, "height": 2048}, "features": "builtin"}]})");
+    const auto out = folder / "out";
+    const auto run = RunTvnhost({"grab", "-n", "30", "-b", "4", "--drop-late", "--png-level", "9",
+                                 "--out", out.string(), "--progress", "none"},
+                                {{"TVN_SIM_CAMERAS", (folder / "world.json").string()}});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    const uint64_t saved = LeadingNumber(SummaryValue(run.out, "frames"));
+    const uint64_t dropped = LeadingNumber(SummaryValue(run.out, "dropped"));
+    EXPECT_GT(dropped, 0u) << run.out;
+    EXPECT_EQ(saved + dropped, 30u) << run.out;
+    const auto lines = Lines(ReadFile(out / "frames.csv"));
+    ASSERT_EQ(lines.size(), saved + 1);
+    uint64_t previous = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const auto cells = Cells(lines[i]);
+        const uint64_t number = std::stoull(cells.at(0));
+        if (i > 1) {
+            EXPECT_GT(number, previous) << lines[i];
+        }
+        EXPECT_LT(number, 30u);
+        previous = number;
+        EXPECT_TRUE(std::filesystem::exists(out / cells.at(1))) << lines[i];
+    }
+}
+#endif
+
 #if !defined(_WIN32)
 // A statistics file that stops taking lines (a full disk) does not stop the recording: the
 // grab ends as asked, with its summary, and then fails with the write's reason.

@@ -107,7 +107,8 @@ void FrameStore::Close() {
 void FrameStore::WritePng([[maybe_unused]] const std::filesystem::path& path,
                           [[maybe_unused]] const ImageHeader& image) {
 #if TVNHOST_HAVE_PNG
-    const auto bytes = EncodePng(format_, *png_layout_, {image.data, image.plane2, image.plane3});
+    const auto bytes =
+        EncodePng(format_, *png_layout_, {image.data, image.plane2, image.plane3}, png_level_);
     WriteWholeFile(path, bytes);
     bytes_written_ += bytes.size();
 #endif

@@ -23,6 +23,8 @@ public:
 
     // The format of the images to come.
     void Begin(const ImageFormat& format);
+    // The zlib level of the PNG files to come (0 to 9; the Windows encoder has none).
+    void SetPngLevel(int level) { png_level_ = level; }
 
     // Writes image `index`, then its row of frames.csv, which reaches the system at once. A row
     // that cannot be written whole is cut off again, and frames.csv takes no more rows.
@@ -51,6 +53,7 @@ private:
     std::filesystem::path folder_;
     ImageFormat format_;
     std::optional<PngLayout> png_layout_;
+    int png_level_ = 1;
     std::filesystem::path csv_path_;
     std::unique_ptr<OutputFile> csv_;
     uintmax_t csv_bytes_ = 0;  // the whole rows written so far, with the header

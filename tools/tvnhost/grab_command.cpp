@@ -192,13 +192,17 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     debug.Relay();
     Grabber& grabber = loaded.grabber();
     if (options.roi) ApplyRegionOfInterest(grabber, *options.roi, out);
-    if (store) store->Begin(grabber.ReadImageFormat());
+    if (store) {
+        store->Begin(grabber.ReadImageFormat());
+        store->SetPngLevel(options.png_level);
+    }
 
     InstallInterruptHandler();
     GrabLimits limits;
     limits.frames = options.frames;
     limits.seconds = options.seconds;
     limits.image_timeout_seconds = options.timeout_seconds;
+    limits.drop_late = options.drop_late;
     std::unique_ptr<InputTrigger> trigger;
     if (options.start_on || options.stop_on) {
         trigger = std::make_unique<InputTrigger>(loaded.module());

@@ -115,7 +115,9 @@ void GrabSession::ReadImages() {
         last_image_ns_ = now;
 
         bool saved = true;
-        if (store_ != nullptr) {
+        if (store_ != nullptr && FallingBehind()) {
+            saved = false;
+        } else if (store_ != nullptr) {
             try {
                 store_->Write(read_, *image);
             } catch (const HostError& error) {
@@ -123,11 +125,12 @@ void GrabSession::ReadImages() {
                 saved = false;
             }
         }
+        const int64_t stamp =
+            TimeStampMicroseconds(image->seconds, image->milliseconds, image->microseconds);
+        missing_by_stamps_ = gaps_.Add(stamp);  // a dropped image came all the same
         if (saved) {
-            const int64_t stamp =
-                TimeStampMicroseconds(image->seconds, image->milliseconds, image->microseconds);
             statistics_.Add(stamp);
-            missing_by_stamps_ = gaps_.Add(stamp);
+            frame_numbers_.push_back(read_);
         } else {
             ++dropped_;
         }
@@ -138,6 +141,14 @@ void GrabSession::ReadImages() {
             Fail(ExitCode::kFailure, "releasing an image failed: " + DescribeFailure(released));
         }
     }
+}
+
+bool GrabSession::FallingBehind() const {
+    if (!limits_.drop_late) return false;
+    // The filled list as the camera's last frame left it, the image being read among them.
+    LONG filled = 0;
+    grabber_.usage()->GetCurrentUsage(&filled);
+    return filled > std::max(buffers_ / 2, 1);
 }
 
 GrabProgress GrabSession::Progress() const {
@@ -303,6 +314,7 @@ GrabResult GrabSession::Run() {
     GiveBack(result);
 
     result.statistics = std::move(statistics_);
+    result.frame_numbers = std::move(frame_numbers_);
     result.queue_overruns = queue_overruns_;
     result.read_waits = read_waits_;
     result.dropped = dropped_;

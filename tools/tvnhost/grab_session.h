@@ -34,6 +34,10 @@ struct GrabLimits {
     // When set: held while acquisition stops and the camera's lost-frame count is read, so that
     // the count the module reports is this camera's when several grabs stop at once.
     std::mutex* stop_lock = nullptr;
+    // Releases an image unsaved, counted as dropped, when more than half the buffers (and more
+    // than one) are filled, itself among them: a disk or encoder slower than the camera then
+    // costs saved images, never the camera's buffers.
+    bool drop_late = false;
 };
 
 // The counts of a running grab, as any thread may read them at any time.
@@ -50,13 +54,14 @@ struct GrabResult {
     Stop stop = Stop::kFrames;
     ImageFormat format;
     int buffers = 0;
-    FrameStatistics statistics;          // the images read (and, with an output folder, saved)
-    uint64_t queue_overruns = 0;         // QueueNextBuffer waited for a free buffer
-    uint64_t read_waits = 0;             // GetNextImage waited for an image
-    uint64_t dropped = 0;                // images read but not saved
-    int32_t left_at_stop = 0;            // images or unfilled buffers in the filled list at stop
-    int32_t maximum_usage = 0;           // the most filled images waiting at once, before the stop
-    std::optional<int64_t> lost_frames;  // as the camera reported them
+    FrameStatistics statistics;           // the images read (and, with an output folder, saved)
+    std::vector<uint64_t> frame_numbers;  // the number of each of them, in frames.csv
+    uint64_t queue_overruns = 0;          // QueueNextBuffer waited for a free buffer
+    uint64_t read_waits = 0;              // GetNextImage waited for an image
+    uint64_t dropped = 0;                 // images read but not saved
+    int32_t left_at_stop = 0;             // images or unfilled buffers in the filled list at stop
+    int32_t maximum_usage = 0;            // the most filled images waiting at once, before the stop
+    std::optional<int64_t> lost_frames;   // as the camera reported them
     double wall_seconds = 0;
     std::optional<ExitCode> failure_code;
     std::string failure;  // empty unless stop is kFailure
@@ -90,6 +95,8 @@ private:
     void Fail(ExitCode code, const std::string& message);
     // True, after failing the grab, when the reading thread has waited past the image time-out.
     bool ImageTimedOut(int64_t now);
+    // With drop_late: whether so many images wait behind the one read that it goes unsaved.
+    bool FallingBehind() const;
     std::string ProgressLine(double elapsed) const;
 
     Grabber& grabber_;
@@ -121,6 +128,7 @@ private:
 
     FrameStatistics statistics_;  // written by the reading thread only, read after it ended
     StampGaps gaps_;              // the same
+    std::vector<uint64_t> frame_numbers_;  // the same
     GrabResult::Stop stop_reason_ = GrabResult::Stop::kFrames;
 
     // Last, so that they end before anything they use goes.

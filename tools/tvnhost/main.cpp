@@ -219,6 +219,16 @@ int Run(int argc, char** argv) {
         "--metrics", metrics_address,
         "serve the live figures in Prometheus text at http://ADDRESS:PORT/metrics while "
         "grabbing: PORT (on 127.0.0.1), IPV4:PORT or [IPV6]:PORT; port 0 takes a free one");
+    CLI::Option* png_level_option =
+        grab->add_option("--png-level", grab_options.png_level,
+                         "the zlib compression level of the PNG files, 0 (none, fastest) to 9 "
+                         "(smallest)")
+            ->check(CLI::Range(0, 9))
+            ->capture_default_str();
+    grab->add_flag("--drop-late", grab_options.drop_late,
+                   "release an image unsaved (counted as dropped) when half the buffers are "
+                   "filled behind it, so that a slow disk costs saved images, never the "
+                   "camera's buffers");
     CLI::App* register_module = app.add_subcommand(
         "register",
         "Register the module as a COM server (DllRegisterServer): the class JAI.TavrinJAI.1 "
@@ -242,6 +252,14 @@ int Run(int argc, char** argv) {
     if (stats_option->count() > 0) grab_options.stats = stats_file;
     if (metrics_option->count() > 0) grab_options.metrics = metrics_address;
     grab_options.progress = progress_modes.at(progress);
+#if defined(_WIN32)
+    if (png_level_option->count() > 0) {
+        std::cerr << "tvnhost: --png-level: the Windows encoder has no compression level\n";
+        return Code(ExitCode::kUsage);
+    }
+#else
+    (void)png_level_option;
+#endif
     // The grabber appends its own key names to the path.
     if (common.registry.empty() || common.registry.back() != '\\') common.registry += '\\';
 

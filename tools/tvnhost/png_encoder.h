@@ -14,7 +14,11 @@ namespace tvnhost {
 // stored value shifted right by 16 - depth; libpng also records the original depth in an sBIT
 // chunk. BGR becomes RGB; planar RGB is interleaved. Throws HostError when the image does not
 // fit its format (too few bytes, colour planes that are not separate) or the encoder fails.
+//
+// `level` is the zlib compression level, 0 (none) to 9 (smallest); the Windows encoder has none
+// and ignores it.
+inline constexpr int kFastestPngLevel = 1;  // speed over size: frames come at the camera's rate
 std::vector<uint8_t> EncodePng(const ImageFormat& format, const PngLayout& layout,
-                               const ImagePlanes& image);
+                               const ImagePlanes& image, int level = kFastestPngLevel);
 
 }  // namespace tvnhost

@@ -216,17 +216,18 @@ std::string CameraStopText(const std::vector<CameraGrab>& grabs, std::size_t ind
     return StopText(result, options);
 }
 
+// A cell names the frame by its number in the camera's frames.csv.
 void WriteTimeline(const std::filesystem::path& path, const std::vector<CameraGrab>& grabs,
-                   const std::vector<TimelineRow>& rows) {
+                   const std::vector<GrabResult>& results, const std::vector<TimelineRow>& rows) {
     OutputFile file(path);
     std::string header = "time_us";
     for (const CameraGrab& grab : grabs) header += "," + grab.camera.serial;
     file.Write(header + ",spread_us\n");
     for (const TimelineRow& row : rows) {
         std::string line = std::to_string(row.time_us);
-        for (const auto& frame : row.frames) {
+        for (std::size_t c = 0; c < row.frames.size(); ++c) {
             line += ",";
-            if (frame) line += std::to_string(*frame);
+            if (row.frames[c]) line += std::to_string(results[c].frame_numbers[*row.frames[c]]);
         }
         line += ",";
         if (row.spread_us) line += std::to_string(*row.spread_us);
@@ -271,6 +272,7 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
             grab.store = std::make_unique<FrameStore>(several ? *options.out / grab.camera.serial
                                                               : *options.out);
             grab.store->Begin(grabber.ReadImageFormat());
+            grab.store->SetPngLevel(options.png_level);
         }
         grab.temperature = FindTemperature(grabber);
         grab.debug = std::make_unique<ModuleDebugOutput>(false, out);
@@ -282,6 +284,7 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
     limits.frames = options.frames;
     limits.seconds = options.seconds;
     limits.image_timeout_seconds = options.timeout_seconds;
+    limits.drop_late = options.drop_late;
     // The module's I/O functions watch the lines of the camera opened last.
     std::unique_ptr<InputTrigger> trigger;
     if (options.start_on || options.stop_on) {
@@ -378,7 +381,7 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
         }
         if (options.out) {
             try {
-                WriteTimeline(*options.out / "timeline.csv", grabs, rows);
+                WriteTimeline(*options.out / "timeline.csv", grabs, results, rows);
                 out << "  written:      timeline.csv, in " << options.out->string() << '\n';
             } catch (const HostError& error) {
                 if (!failure) failure = error;
