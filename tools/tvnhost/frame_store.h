@@ -9,6 +9,7 @@
 #include "host/image_header.h"
 #include "image_format.h"
 #include "output_file.h"
+#include "png_encoder.h"
 
 namespace tvnhost {
 
@@ -53,7 +54,7 @@ private:
     std::filesystem::path folder_;
     ImageFormat format_;
     std::optional<PngLayout> png_layout_;
-    int png_level_ = 1;
+    int png_level_ = kDefaultPngLevel;
     std::filesystem::path csv_path_;
     std::unique_ptr<OutputFile> csv_;
     uintmax_t csv_bytes_ = 0;  // the whole rows written so far, with the header

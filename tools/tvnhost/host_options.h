@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "png_encoder.h"
 #include "progress_display.h"
 
 namespace tvnhost {
@@ -64,7 +65,7 @@ struct GrabOptions {
     std::vector<std::string> cameras;
     std::optional<std::filesystem::path> stats;  // one JSON line per camera per second
     std::optional<std::string> metrics;          // "ADDRESS:PORT" of the metrics endpoint
-    int png_level = 1;                           // zlib level of the PNG files
+    int png_level = kDefaultPngLevel;            // zlib level of the PNG files
     // Read and release unsaved (dropped) an image that finds half the buffers filled behind it,
     // so that the camera always has buffers to fill.
     bool drop_late = false;

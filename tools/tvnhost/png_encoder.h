@@ -17,8 +17,10 @@ namespace tvnhost {
 //
 // `level` is the zlib compression level, 0 (none) to 9 (smallest); the Windows encoder has none
 // and ignores it.
-inline constexpr int kFastestPngLevel = 1;  // speed over size: frames come at the camera's rate
+// The default is 0, stored: of the levels only it saves as fast as a 1 Gbit/s camera sends on
+// one processor (bench/README.md); level 1 halves the files at about a third of the rate.
+inline constexpr int kDefaultPngLevel = 0;
 std::vector<uint8_t> EncodePng(const ImageFormat& format, const PngLayout& layout,
-                               const ImagePlanes& image, int level = kFastestPngLevel);
+                               const ImagePlanes& image, int level = kDefaultPngLevel);
 
 }  // namespace tvnhost
