@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -15,6 +15,7 @@
 
 #include "image_format.h"
 #include "output_file.h"
+#include "platform/process.h"
 #include "png_encoder.h"
 #include "png_rows.h"
 
@@ -28,10 +29,11 @@ constexpr int kFilesKept = 64;  // written in turn, so that the folder does not 
 class BenchFolder {
 public:
     BenchFolder() {
-        const char* chosen = std::getenv("TVN_BENCH_FOLDER");
-        path_ = (chosen != nullptr && *chosen != '\0') ? std::filesystem::path(chosen)
-                                                       : std::filesystem::temp_directory_path();
-        path_ /= "tvn-png-save-bench-" + std::to_string(std::rand());
+        const std::string chosen = tvn::platform::GetEnvironment("TVN_BENCH_FOLDER").value_or("");
+        path_ =
+            chosen.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(chosen);
+        path_ /= "tvn-png-save-bench-" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
         std::filesystem::create_directories(path_);
     }
     ~BenchFolder() {

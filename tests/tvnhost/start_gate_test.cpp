@@ -16,6 +16,7 @@ TEST(StartGateTest, NoneGoesOnBeforeTheLastArrives) {
     std::atomic<int> through{0};
     std::atomic<int> answered_true{0};
     std::vector<std::thread> others;
+    others.reserve(kOthers);
     for (int i = 0; i < kOthers; ++i) {
         others.emplace_back([&] {
             const bool go = gate.Arrive();

@@ -12,7 +12,6 @@
 #endif
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -133,7 +132,7 @@ std::vector<nlohmann::json> ReadStats(const std::filesystem::path& path) {
 std::string SummaryOf(const std::string& out, const std::string& title, const std::string& key) {
     const size_t at = out.find(title + "\n");
     if (at == std::string::npos) return "";
-    const size_t end = out.find("\n", out.find("\n  written:", at) + 1);
+    const size_t end = out.find('\n', out.find("\n  written:", at) + 1);
     return SummaryValue(out.substr(at, end == std::string::npos ? std::string::npos : end - at),
                         key);
 }
@@ -357,8 +356,8 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(descriptor_, 1);
+        EXPECT_EQ(bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(descriptor_, 1), 0);
         socklen_t length = sizeof address;
         getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
@@ -451,6 +450,16 @@ void ExpectExpositionFormat(const std::string& text) {
     }
 }
 
+// A program in one of the folders of PATH.
+std::optional<std::string> FindProgram(const std::string& name) {
+    std::istringstream folders(tvn::platform::GetEnvironment("PATH").value_or(""));
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const auto path = std::filesystem::path(folder) / name;
+        if (!folder.empty() && std::filesystem::exists(path)) return path.string();
+    }
+    return std::nullopt;
+}
+
 // While the grab runs, the endpoint serves every camera's figures; another path is not found.
 TEST(TvnhostRecording, TheMetricsEndpointServesTheFiguresWhileGrabbing) {
     const auto folder = NewFolder("metrics");
@@ -496,10 +505,11 @@ TEST(TvnhostRecording, TheMetricsEndpointServesTheFiguresWhileGrabbing) {
     EXPECT_NE(page.find("tvnhost_frames_total{camera=\"U305120\",model=\"CM-080GE\"} "),
               std::string::npos)
         << page;
-    if (std::system("command -v promtool > /dev/null 2>&1") == 0) {
+    if (const auto promtool = FindProgram("promtool")) {
         WriteTextFile(folder / "page.txt", page);
-        EXPECT_EQ(
-            std::system(("promtool check metrics < " + (folder / "page.txt").string()).c_str()), 0);
+        const auto check = RunProgram("/bin/sh", {"-c", "\"$0\" check metrics < \"$1\"", *promtool,
+                                                  (folder / "page.txt").string()});
+        EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
     }
     std::string status;
     HttpGet(port, "/elsewhere", &status);

@@ -58,7 +58,7 @@ std::optional<CameraChoice> FindCamera(const std::vector<CameraChoice>& cameras,
         if (found == cameras.end()) return std::nullopt;
         return *found;
     };
-    long position = 0;
+    LONG position = 0;
     const char* end = text.data() + text.size();
     if (AllDigits(text) && std::from_chars(text.data(), end, position).ptr == end) {
         if (auto by_position = named([&](const CameraChoice& c) { return c.value == position; })) {

@@ -11,7 +11,7 @@ namespace tvnhost {
 // A camera of the grabber's camera list (setting 0), whose choice value is the camera's
 // position in the order `tvnhost cameras` lists them.
 struct CameraChoice {
-    long value = 0;
+    LONG value = 0;
     std::string name;  // "model [serial]"
     std::string model;
     std::string serial;

@@ -18,9 +18,21 @@
 namespace tvnhost {
 namespace {
 
-std::string Milliseconds(int64_t microseconds) {
-    return Fixed(static_cast<double>(microseconds) / 1000.0, 3) + " ms";
+std::string SignalName(int signal_number) {
+    switch (signal_number) {
+        case SIGTERM:
+            return "SIGTERM";
+#if defined(SIGHUP)
+        case SIGHUP:
+            return "SIGHUP";
+#endif
+        default:
+            break;
+    }
+    return "Ctrl-C";
 }
+
+}  // namespace
 
 ProgressDisplay::Mode ProgressMode(GrabOptions::Progress progress) {
     switch (progress) {
@@ -37,21 +49,9 @@ ProgressDisplay::Mode ProgressMode(GrabOptions::Progress progress) {
                                       : ProgressDisplay::Mode::kLines;
 }
 
-std::string SignalName(int signal_number) {
-    switch (signal_number) {
-        case SIGTERM:
-            return "SIGTERM";
-#if defined(SIGHUP)
-        case SIGHUP:
-            return "SIGHUP";
-#endif
-        default:
-            break;
-    }
-    return "Ctrl-C";
+std::string Milliseconds(int64_t microseconds) {
+    return Fixed(static_cast<double>(microseconds) / 1000.0, 3) + " ms";
 }
-
-}  // namespace
 
 std::string StopText(const GrabResult& result, const GrabOptions& options) {
     switch (result.stop) {

@@ -15,6 +15,10 @@ namespace tvnhost {
 
 // The parts of `tvnhost grab` that the grab of one camera and the recording of several share.
 
+// The progress display --progress asks for (auto: a redrawn line on a terminal, else lines).
+ProgressDisplay::Mode ProgressMode(GrabOptions::Progress progress);
+// "33.334 ms": a time in microseconds as milliseconds.
+std::string Milliseconds(int64_t microseconds);
 // "after 100 frames", "by Ctrl-C", ...: how the grab of one camera ended.
 std::string StopText(const GrabResult& result, const GrabOptions& options);
 // The summary of one camera's grab under `title`, with the `stopped` line given.

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #endif
 
@@ -83,7 +84,8 @@ public:
         const auto fail = [&](const char* what) {
             const int error = errno;
             throw HostError(ExitCode::kMetrics, "--metrics: cannot " + std::string(what) + " " +
-                                                    text + ": " + std::strerror(error));
+                                                    text + ": " +
+                                                    std::generic_category().message(error));
         };
         descriptor_ = socket(address.socket_address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (descriptor_ < 0) fail("open a socket for");

@@ -21,7 +21,6 @@
 #include "metrics_text.h"
 #include "output_file.h"
 #include "stats_line.h"
-#include "terminal.h"
 #include "timeline_pairing.h"
 
 namespace tvnhost {
@@ -151,21 +150,6 @@ std::string ProgressLine(const std::vector<CameraGrab>& grabs, double elapsed) {
             " " + grab.camera.serial + " " + std::to_string(grab.session->Progress().frames) + ",";
     }
     return line + " " + Fixed(elapsed, 1) + " s";
-}
-
-ProgressDisplay::Mode ProgressModeOf(GrabOptions::Progress progress) {
-    switch (progress) {
-        case GrabOptions::Progress::kTerminal:
-            return ProgressDisplay::Mode::kTerminal;
-        case GrabOptions::Progress::kLines:
-            return ProgressDisplay::Mode::kLines;
-        case GrabOptions::Progress::kNone:
-            return ProgressDisplay::Mode::kNone;
-        case GrabOptions::Progress::kAuto:
-            break;
-    }
-    return StandardOutputIsTerminal() ? ProgressDisplay::Mode::kTerminal
-                                      : ProgressDisplay::Mode::kLines;
 }
 
 // Loads one grabber per camera asked for, each switched to its camera; without --camera one
@@ -311,7 +295,7 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
         sessions.push_back(grab.session.get());
     }
 
-    ProgressDisplay progress(ProgressModeOf(options.progress), out);
+    ProgressDisplay progress(ProgressMode(options.progress), out);
     const auto start = std::chrono::steady_clock::now();
     auto published = start;
     const auto seconds_since = [](std::chrono::steady_clock::time_point from,
@@ -375,9 +359,9 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
             << "  rows:         " << rows.size() << ", " << (spread ? spread->paired_rows : 0)
             << " with a frame of every camera\n";
         if (spread) {
-            out << "  spread:       minimum " << Fixed(spread->minimum_us / 1000.0, 3)
-                << " ms, median " << Fixed(spread->median_us / 1000.0, 3) << " ms, maximum "
-                << Fixed(spread->maximum_us / 1000.0, 3) << " ms (the stamps of a row apart)\n";
+            out << "  spread:       minimum " << Milliseconds(spread->minimum_us) << ", median "
+                << Milliseconds(spread->median_us) << ", maximum "
+                << Milliseconds(spread->maximum_us) << " (the stamps of a row apart)\n";
         }
         if (options.out) {
             try {
