@@ -130,11 +130,13 @@ std::vector<nlohmann::json> ReadStats(const std::filesystem::path& path) {
 
 // The value of `key` in the summary block that starts with `title`.
 std::string SummaryOf(const std::string& out, const std::string& title, const std::string& key) {
-    const size_t at = out.find(title + "\n");
+    std::string text;  // Windows ends its lines with CR LF
+    for (const auto& line : Lines(out)) text += line + "\n";
+    const size_t at = text.find(title + "\n");
     if (at == std::string::npos) return "";
-    const size_t end = out.find('\n', out.find("\n  written:", at) + 1);
-    return SummaryValue(out.substr(at, end == std::string::npos ? std::string::npos : end - at),
-                        key);
+    const size_t written = text.find("\n  written:", at);
+    const size_t end = written == std::string::npos ? written : text.find('\n', written + 1);
+    return SummaryValue(text.substr(at, end == std::string::npos ? end : end - at), key);
 }
 
 uint64_t LeadingNumber(const std::string& text) {
@@ -169,8 +171,7 @@ TEST(TvnhostRecording, TwoCamerasAtTwoRatesShareOneTimeline) {
     ASSERT_EQ(fast_frames.size(), 20u);
     for (size_t i = 0; i < fast_frames.size(); ++i) EXPECT_EQ(fast_frames[i], i);
     ExpectNearestWithinHalfAPeriod(rows, stamps);
-    EXPECT_NE(run.out.find("timeline\n  rows:         " + std::to_string(rows.size())),
-              std::string::npos)
+    EXPECT_TRUE(SummaryValue(run.out, "rows").starts_with(std::to_string(rows.size()) + ","))
         << run.out;
 
     // The last line of each camera holds the summary's counts.

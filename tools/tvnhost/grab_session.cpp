@@ -256,7 +256,9 @@ void GrabSession::GiveBack(GrabResult& result) {
     grabber_.usage()->GetMaximumUsage(&maximum);
     result.maximum_usage = maximum;
     std::unique_lock<std::mutex> stopping;
-    if (limits_.stop_lock != nullptr) stopping = std::unique_lock<std::mutex>(*limits_.stop_lock);
+    if (limits_.one_at_a_time != nullptr) {
+        stopping = std::unique_lock<std::mutex>(*limits_.one_at_a_time);
+    }
     const HRESULT stopped = generic->StopGrab();
     if (FAILED(stopped)) {
         Fail(ExitCode::kFailure, "stopping acquisition failed: " + DescribeFailure(stopped));
@@ -289,8 +291,14 @@ GrabResult GrabSession::Run() {
     result.format = grabber_.ReadImageFormat();
     result.buffers = buffers_;
 
-    CheckedCall("allocating the buffers",
-                [&] { return generic->AllocateBuffers(static_cast<SHORT>(buffers_)); });
+    {
+        std::unique_lock<std::mutex> allocating;
+        if (limits_.one_at_a_time != nullptr) {
+            allocating = std::unique_lock<std::mutex>(*limits_.one_at_a_time);
+        }
+        CheckedCall("allocating the buffers",
+                    [&] { return generic->AllocateBuffers(static_cast<SHORT>(buffers_)); });
+    }
     Undoer free_buffers([generic] { generic->FreeBuffers(); });
     CheckedCall("starting acquisition", [&] { return generic->StartGrab(); });
     Undoer stop_grab([generic] { generic->StopGrab(); });

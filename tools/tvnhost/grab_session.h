@@ -31,9 +31,11 @@ struct GrabLimits {
     // grabs of several cameras all start before the first image is taken. The grab ends at
     // once, with nothing queued, when it answers false.
     std::function<bool()> started;
-    // When set: held while acquisition stops and the camera's lost-frame count is read, so that
-    // the count the module reports is this camera's when several grabs stop at once.
-    std::mutex* stop_lock = nullptr;
+    // When set: held around what the grabs of several cameras do one at a time. Acquisition
+    // stops and the camera's lost-frame count is read under it, so that the count the module
+    // reports is this camera's; the buffers are allocated under it, as two grabbers allocating
+    // at once under Wine are refused now and then ("Not Enough memory").
+    std::mutex* one_at_a_time = nullptr;
     // Releases an image unsaved, counted as dropped, when more than half the buffers (and more
     // than one) are filled, itself among them: a disk or encoder slower than the camera then
     // costs saved images, never the camera's buffers.

@@ -22,7 +22,7 @@ GrabLimits GrabTogether::LimitsFor(const GrabLimits& limits) {
     joint.stop_signal = [this, own = limits.stop_signal] {
         return ended_.load() || (own && own());
     };
-    joint.stop_lock = &stop_lock_;
+    joint.one_at_a_time = &one_at_a_time_;
     return joint;
 }
 

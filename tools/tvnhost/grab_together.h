@@ -15,8 +15,8 @@ namespace tvnhost {
 // The grabs of several cameras in one process, run together: each session on a thread of its
 // own, all acquisitions started before any buffer is queued, and all stopped as soon as one
 // grab ends (its frame count reached, its failure, the stop condition) or the given limits
-// stop them all (the duration, Ctrl-C). Acquisition stops one camera at a time, so that each
-// lost-frame count the module reports is read for its own camera.
+// stop them all (the duration, Ctrl-C). Buffers are allocated and acquisition stopped one camera
+// at a time (GrabLimits::one_at_a_time).
 class GrabTogether {
 public:
     explicit GrabTogether(std::size_t cameras);
@@ -39,7 +39,7 @@ private:
     void Ended(std::size_t index);
 
     StartGate gate_;
-    std::mutex stop_lock_;
+    std::mutex one_at_a_time_;
     std::atomic<bool> ended_{false};
     std::atomic<std::size_t> first_to_end_{0};
 };
