@@ -156,6 +156,32 @@ bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebug
     return true;
 }
 
+GrabLimits LimitsOf(const GrabOptions& options) {
+    GrabLimits limits;
+    limits.frames = options.frames;
+    limits.seconds = options.seconds;
+    limits.image_timeout_seconds = options.timeout_seconds;
+    limits.drop_late = options.drop_late;
+    return limits;
+}
+
+bool ArmInputTriggers(const GrabberModule& module, const GrabOptions& options,
+                      ModuleDebugOutput& debug, std::ostream& out,
+                      std::unique_ptr<InputTrigger>& trigger, GrabLimits& limits) {
+    if (!options.start_on && !options.stop_on) return true;
+    trigger = std::make_unique<InputTrigger>(module);
+    if (options.start_on && !WaitForStart(*trigger, options, debug, out)) return false;
+    if (options.stop_on) {
+        const LineCondition stop = *ParseLineCondition(*options.stop_on);
+        trigger->StoreStop(stop, options.stop_line);
+        trigger->Arm(stop, options.stop_line, options.input_delay_ms);
+        limits.stop_signal = [armed = trigger.get()] { return armed->Fired(); };
+    } else {
+        trigger->Disarm();
+    }
+    return true;
+}
+
 // The time source of this grab and, with a plug-in, the status it reports after the grab.
 std::string DescribeTimeSource(const Grabber& grabber, const ModuleDebugOutput& debug) {
     const std::string source = TimeSourceOfLastStart(debug.Lines());
@@ -198,25 +224,10 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     }
 
     InstallInterruptHandler();
-    GrabLimits limits;
-    limits.frames = options.frames;
-    limits.seconds = options.seconds;
-    limits.image_timeout_seconds = options.timeout_seconds;
-    limits.drop_late = options.drop_late;
+    GrabLimits limits = LimitsOf(options);
     std::unique_ptr<InputTrigger> trigger;
-    if (options.start_on || options.stop_on) {
-        trigger = std::make_unique<InputTrigger>(loaded.module());
-        if (options.start_on && !WaitForStart(*trigger, options, debug, out)) {
-            return ExitCode::kSuccess;
-        }
-        if (options.stop_on) {
-            const LineCondition stop = *ParseLineCondition(*options.stop_on);
-            trigger->StoreStop(stop, options.stop_line);
-            trigger->Arm(stop, options.stop_line, options.input_delay_ms);
-            limits.stop_signal = [&trigger] { return trigger->Fired(); };
-        } else {
-            trigger->Disarm();
-        }
+    if (!ArmInputTriggers(loaded.module(), options, debug, out, trigger, limits)) {
+        return ExitCode::kSuccess;
     }
     ProgressDisplay progress(ProgressMode(options.progress), out);
     GrabSession session(grabber, options.buffers, limits, store.get(), debug, progress);

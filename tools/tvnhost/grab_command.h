@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -27,6 +28,14 @@ void PrintSummary(const std::string& title, const std::string& stopped, const Gr
 // Arms the start condition and waits for it; false when Ctrl-C came first.
 bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebugOutput& debug,
                   std::ostream& out);
+// The limits of --frames, --duration, --timeout and --drop-late.
+GrabLimits LimitsOf(const GrabOptions& options);
+// With --start-on or --stop-on: makes the trigger on the module's input lines, waits for the
+// start condition, and arms the stop condition as the limits' stop signal. False when Ctrl-C
+// came before the start condition was met.
+bool ArmInputTriggers(const GrabberModule& module, const GrabOptions& options,
+                      ModuleDebugOutput& debug, std::ostream& out,
+                      std::unique_ptr<InputTrigger>& trigger, GrabLimits& limits);
 // The time source of the grabber's last grab and, with a plug-in, the status it reports.
 std::string DescribeTimeSource(const Grabber& grabber, const ModuleDebugOutput& debug);
 // Sets the region of interest and says so when the camera bounded it.

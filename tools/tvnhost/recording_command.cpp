@@ -264,26 +264,11 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
     }
 
     InstallInterruptHandler();
-    GrabLimits limits;
-    limits.frames = options.frames;
-    limits.seconds = options.seconds;
-    limits.image_timeout_seconds = options.timeout_seconds;
-    limits.drop_late = options.drop_late;
+    GrabLimits limits = LimitsOf(options);
     // The module's I/O functions watch the lines of the camera opened last.
     std::unique_ptr<InputTrigger> trigger;
-    if (options.start_on || options.stop_on) {
-        trigger = std::make_unique<InputTrigger>(grabs.back().loaded->module());
-        if (options.start_on && !WaitForStart(*trigger, options, debug, out)) {
-            return ExitCode::kSuccess;
-        }
-        if (options.stop_on) {
-            const LineCondition stop = *ParseLineCondition(*options.stop_on);
-            trigger->StoreStop(stop, options.stop_line);
-            trigger->Arm(stop, options.stop_line, options.input_delay_ms);
-            limits.stop_signal = [&trigger] { return trigger->Fired(); };
-        } else {
-            trigger->Disarm();
-        }
+    if (!ArmInputTriggers(grabs.back().loaded->module(), options, debug, out, trigger, limits)) {
+        return ExitCode::kSuccess;
     }
 
     GrabTogether together(grabs.size());
