@@ -34,7 +34,7 @@ public:
 
     template <typename T>
     T* At(int position) {
-        static_assert(sizeof(T) <= sizeof(Slot::bytes) && alignof(T) <= alignof(Slot));
+        static_assert(kFitsASlot<T>);
         Slot& slot = slots_.emplace_back();
         slot.bytes.fill(kPattern);
         return position == null_position_ ? nullptr : reinterpret_cast<T*>(slot.bytes.data());
@@ -50,9 +50,13 @@ public:
 
 private:
     static constexpr unsigned char kPattern = 0x5A;
-    struct alignas(16) Slot {
-        std::array<unsigned char, 16> bytes;
+    static constexpr std::size_t kSlotSize = 16;
+    struct alignas(kSlotSize) Slot {
+        std::array<unsigned char, kSlotSize> bytes;
     };
+    // A type's alignment divides its size, so one that fits is aligned too.
+    template <typename T>
+    static constexpr bool kFitsASlot = sizeof(T) <= kSlotSize;
     const int null_position_;
     std::deque<Slot> slots_;  // addresses stay put as slots are added
 };
