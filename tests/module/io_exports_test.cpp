@@ -53,6 +53,18 @@ protected:
 };
 
 // Every function but IsModulePresent answers 0 and does nothing without a loaded grabber.
+// A delay set through the exports reaches `current`'s module and leaves `other`'s at 200.
+void ExpectTheExportsActOn(const IOModuleFunctions& io,
+                           const host_support::GrabberInterfaces& current,
+                           const host_support::GrabberInterfaces& other) {
+    EXPECT_EQ(io.SetInputDelay(77), 1);
+    LONG delay = 0;
+    EXPECT_EQ(current.input->GetInputDelay(&delay), S_OK);
+    EXPECT_EQ(delay, 77);
+    EXPECT_EQ(other.input->GetInputDelay(&delay), S_OK);
+    EXPECT_EQ(delay, 200);
+}
+
 void ExpectNoModule(const IOModuleFunctions& io) {
     int32_t value = 5;
     uint32_t line = 5;
@@ -282,15 +294,11 @@ TEST_F(IOExportsTest, TheLastLoadedGrabberIsTheCurrentModule) {
     const auto first = NewLoadedGrabber();
     auto second = NewLoadedGrabber();
     ASSERT_TRUE(first.input && second.input);
-    EXPECT_EQ(exports_.SetInputDelay(77), 1);
-    LONG delay = 0;
-    EXPECT_EQ(second.input->GetInputDelay(&delay), S_OK);
-    EXPECT_EQ(delay, 77);
-    EXPECT_EQ(first.input->GetInputDelay(&delay), S_OK);
-    EXPECT_EQ(delay, 200);
+    ExpectTheExportsActOn(exports_, second, first);
     second = {};
     // The current card is gone; the other one is not made current again.
     ExpectNoModule(exports_);
+    LONG delay = 0;
     EXPECT_EQ(first.input->GetInputDelay(&delay), S_OK);
     EXPECT_EQ(delay, 200);
 }
@@ -325,12 +333,7 @@ TEST_F(IOExportsTest, AFailedLoadLeavesTheCurrentModule) {
     }
     EXPECT_EQ(exports_.IsModulePresent(), 1);
     EXPECT_EQ(exports_.GetInputLineCount(), 2);
-    EXPECT_EQ(exports_.SetInputDelay(77), 1);
-    LONG delay = 0;
-    EXPECT_EQ(second.input->GetInputDelay(&delay), S_OK);
-    EXPECT_EQ(delay, 77);
-    EXPECT_EQ(first.input->GetInputDelay(&delay), S_OK);
-    EXPECT_EQ(delay, 200);
+    ExpectTheExportsActOn(exports_, second, first);
 }
 
 TEST_F(IOExportsTest, ReleasingTheGrabberWhileMonitoringEndsTheThread) {
