@@ -37,7 +37,18 @@ HRESULT RegisterTypeLibrary(const std::u16string& module_path) {
     // The help folder is named each time: without it, the runtime keeps the one of an earlier
     // registration from another folder.
     std::wstring help_folder = std::filesystem::path(path).parent_path().wstring();
-    return RegisterTypeLib(library.Get(), path.data(), help_folder.data());
+    result = RegisterTypeLib(library.Get(), path.data(), help_folder.data());
+    if (FAILED(result)) return result;
+    // The runtime's type-library marshaler looks for the library under the neutral locale only;
+    // RegisterTypeLib writes the library's own (0x409).
+    const std::wstring neutral = LibraryKey() + L"\\" + kVersion + L"\\0\\win32";
+    const auto bytes = static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t));
+    if (RegSetKeyValueW(HKEY_CLASSES_ROOT, neutral.c_str(), nullptr, REG_SZ, path.c_str(), bytes) !=
+        ERROR_SUCCESS) {
+        UnregisterTypeLibrary();
+        return SELFREG_E_TYPELIB;
+    }
+    return S_OK;
 }
 
 HRESULT UnregisterTypeLibrary() {
