@@ -56,7 +56,11 @@ TEST_F(GpsTimeSourceTest, AReadRequestWhileUninitializingStartsNoReaderOnTheClos
     EXPECT_FALSE(source.StopReading());
     EXPECT_EQ(requests, 1);
 
-    // Stopped by the host instead, the device stays open and reading starts again.
+    // Stopped by the host instead, the device stays open and reading starts again (on a line of
+    // its own: the far end under Windows, a named pipe, takes one opening).
+    const auto next_line = platform::SerialLineEnd::Create();
+    ASSERT_TRUE(next_line);
+    UsePort(next_line->DevicePath());
     ASSERT_TRUE(source.Initialize());
     EXPECT_TRUE(source.StopReading());
     EXPECT_EQ(requests, 2);
