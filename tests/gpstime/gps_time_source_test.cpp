@@ -29,7 +29,9 @@ namespace {
 
 class GpsTimeSourceTest : public testing::Test {
 protected:
-    void TearDown() override { platform::SetEnvironment(gpstime::kGpsPortEnvironment, std::nullopt); }
+    void TearDown() override {
+        platform::SetEnvironment(gpstime::kGpsPortEnvironment, std::nullopt);
+    }
     static void UsePort(const std::string& setting) {
         platform::SetEnvironment(gpstime::kGpsPortEnvironment, setting);
     }
@@ -88,7 +90,8 @@ TEST_F(GpsTimeSourceTest, APortThatIsNoDeviceFailsInitialize) {
 
 #if !defined(_WIN32)
 speed_t LineSpeed(const std::string& device) {
-    const platform::posix::UniqueFd fd(::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    const platform::posix::UniqueFd fd(
+        ::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     termios settings{};
     if (!fd.valid() || ::tcgetattr(fd.get(), &settings) != 0) return B0;
     return ::cfgetispeed(&settings);
@@ -120,8 +123,8 @@ TEST_F(GpsTimeSourceTest, TheLineIsSetToTheRateOrInitializeFailsNamingIt) {
         const platform::DebugCapture debug;
         gpstime::GpsTimeSource source;
         EXPECT_FALSE(source.Initialize());
-        EXPECT_TRUE(debug.Contains("GPS time: " + line->DevicePath() + " cannot be set to " +
-                                   baud + " baud"));
+        EXPECT_TRUE(debug.Contains("GPS time: " + line->DevicePath() + " cannot be set to " + baud +
+                                   " baud"));
         EXPECT_FALSE(source.StartReading());
     }
 }
