@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,8 +13,10 @@
 
 #include "gpstime/gps_settings.h"
 #include "platform/debug_output.h"
+#include "platform/event.h"
 #include "platform/process.h"
 #include "platform/serial_port.h"
+#include "platform/thread.h"
 #include "support/test_environment.h"
 
 #if !defined(_WIN32)
@@ -69,6 +72,36 @@ TEST_F(GpsTimeSourceTest, AReadRequestWhileUninitializingStartsNoReaderOnTheClos
     EXPECT_TRUE(started);
     source.SetReadingStoppedObserver({});
     EXPECT_TRUE(source.StopReading());
+}
+
+// The same race on real threads, for the thread checker: a host thread asks for GPS data over and
+// over while the grabbing thread initialises and uninitialises the plug-in. After the last
+// Uninitialize no reader is left, whatever the interleaving.
+TEST_F(GpsTimeSourceTest, ReadRequestsOfAnotherThreadDuringStartsAndStops) {
+    gpstime::GpsTimeSource source;
+    std::atomic<bool> done{false};
+    std::atomic<int> requests{0};
+    const auto host = platform::Thread::Create([&] {
+        while (!done) {
+            source.StartReading();
+            ++requests;
+        }
+    });
+    ASSERT_TRUE(host);
+    for (int round = 0; round < 3; ++round) {
+        const auto line = platform::SerialLineEnd::Create();
+        ASSERT_TRUE(line);
+        UsePort(line->DevicePath());
+        EXPECT_TRUE(source.Initialize());
+        // At least one request meets this round's reader.
+        for (const int seen = requests; requests < seen + 2;) {
+        }
+        source.Uninitialize();
+    }
+    done = true;
+    host->Join(platform::kInfinite);
+    source.Uninitialize();
+    EXPECT_FALSE(source.StopReading());
 }
 
 // A folder or a regular file named as the port is no receiver: Initialize fails and says why.
