@@ -3,24 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "platform/debug_output.h"
-#include "platform/event.h"
-#include "platform/serial_port.h"
 #include "platform/text.h"
-#include "platform/thread.h"
 #include "support/test_environment.h"
 #include "test_time_sources.h"
+#include "waiting_file.h"
 
 namespace tvn::timesource_test {
 namespace {
@@ -132,32 +123,12 @@ TEST(TimeStamp, RefusesAPathLongerThanItsBuffer) {
 }
 
 // Neither a folder nor a FIFO (under Windows: a named pipe) named as the plug-in is handed to the
-// loader, which would wait for good on the FIFO for a writer. Should anything open the FIFO to
-// read, the writer of this test opens its other end, and the test fails instead of hanging.
+// loader, which would wait for good on the FIFO for a writer.
 TEST(TimeStamp, HandsOnlyARegularFileToTheLoader) {
     const std::filesystem::path folder = test::ScratchDirectory();
-#if defined(_WIN32)
-    const auto pipe = platform::SerialLineEnd::Create();
-    ASSERT_TRUE(pipe);
-    const std::string waiting_file = pipe->DevicePath();
-#else
-    const std::string waiting_file = (folder / "plugin.fifo").string();
-    ASSERT_EQ(mkfifo(waiting_file.c_str(), 0600), 0);
-    std::atomic<bool> done{false};
-    std::atomic<bool> waited{false};
-    const auto writer = platform::Thread::Create([&] {
-        while (!done) {
-            const int fd = open(waiting_file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {  // a reader waits at the other end
-                waited = true;
-                close(fd);
-            }
-            platform::SleepMilliseconds(1);
-        }
-    });
-    ASSERT_TRUE(writer);
-#endif
-    for (const std::string& path : {folder.string(), waiting_file}) {
+    const WaitingFile waiting(folder);
+    ASSERT_TRUE(waiting.Ready());
+    for (const std::string& path : {folder.string(), waiting.Path()}) {
         SCOPED_TRACE(path);
         const platform::DebugCapture capture;
         const CTimeStamp source(AnsiToUtf16(path));
@@ -165,12 +136,7 @@ TEST(TimeStamp, HandsOnlyARegularFileToTheLoader) {
         EXPECT_TRUE(capture.Contains("Time Source Manager: " + path + " is not a regular file"));
         EXPECT_TRUE(capture.Contains("Time Source Manager: Failed to load " + path));
     }
-#if !defined(_WIN32)
-    done = true;
-    writer->Join(platform::kInfinite);
-    std::filesystem::remove(waiting_file);
-    EXPECT_FALSE(waited);
-#endif
+    EXPECT_FALSE(waiting.Waited());
 }
 
 std::vector<std::string> FailingVariants() {
