@@ -3,6 +3,8 @@
 # A failed check prints why and counts; the test ends with `finish`.
 set -u
 export WINEDEBUG=-all
+# Wine reads the command line's and the file names' characters in the locale's character set.
+export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES=mscoree,mshtml=
 : "${WINEPREFIX:?must name the prefix of the package tests}"
 
