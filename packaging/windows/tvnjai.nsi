@@ -1,7 +1,8 @@
 ; The Windows installer of TvnJAI: per machine under Program Files, the grabber registered by the
 ; module's own DllRegisterServer, the simulated camera and the GPS plug-in as optional parts, and
-; an uninstaller in Add/Remove Programs. /S installs and uninstalls silently; the uninstaller
-; keeps the user's settings unless its settings part is chosen, or /REMOVESETTINGS is given.
+; an uninstaller in Add/Remove Programs. /S installs and uninstalls silently (/NOSIMULATEDCAMERA
+; and /NOGPS leave the optional parts out); the uninstaller keeps the user's settings unless its
+; settings part is chosen, or /REMOVESETTINGS is given.
 ;
 ; Built by the windows build (packaging/CMakeLists.txt), which defines VERSION (the project's,
 ; as in the module's version resource), STAGE (the staged folder of the zip) and OUTFILE.
@@ -128,6 +129,21 @@ SectionEnd
   !insertmacro MUI_DESCRIPTION_TEXT ${SectionGps} "TvnGpsTime.dll, which stamps images with the \
       time of a GPS receiver on a serial port."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+; A silent installation leaves the optional parts out by /NOSIMULATEDCAMERA and /NOGPS.
+Function .onInit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/NOSIMULATEDCAMERA" $1
+  ${IfNot} ${Errors}
+    !insertmacro UnselectSection ${SectionSimulated}
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $0 "/NOGPS" $1
+  ${IfNot} ${Errors}
+    !insertmacro UnselectSection ${SectionGps}
+  ${EndIf}
+FunctionEnd
 
 ; An earlier installation is removed by its own uninstaller, run in place and silently (so the
 ; user's settings stay), before the new files go in: nothing of the old version stays behind.

@@ -3,8 +3,9 @@
 # class and its type library registered with the installed path, tvnhost.exe of the
 # installation grabbing from the simulated camera, an update over an earlier version, which
 # stays in that one's folder (one whose name is not ASCII), a second installation over the
-# first, a silent removal that leaves no file and no key but the user's settings, and a removal
-# asked to take the settings too after the camera SDK the module links has gone.
+# first, a silent removal that leaves no file and no key but the user's settings, an
+# installation without the optional parts, and a removal asked to take the settings too after
+# the camera SDK the module links has gone.
 set -u
 setup=$1 earlier_setup=$2 version=$3
 source "$(dirname "$0")/wine_package.sh"
@@ -25,13 +26,15 @@ uninstall.exe'
 
 [ -z "$(registry_mentions)" ] || fail "the new prefix already knows the product"
 
-# Installs silently with the installer and the options given; sets `folder` (Windows) and
-# `unix` to the installation's folder.
+# Installs silently with the installer and the options given, which ends with `expected_code`
+# (default 0); sets `folder` (Windows) and `unix` to the installation's folder.
 install() {
   local installer=$1
   shift
-  run_wine "$(winepath -w "$installer")" /S "$@" >"$scratch/setup.txt" 2>&1 ||
-    fail "$(basename "$installer") failed: $(cat "$scratch/setup.txt")"
+  run_wine "$(winepath -w "$installer")" /S "$@" >"$scratch/setup.txt" 2>&1
+  local code=$?
+  [ "$code" -eq "${expected_code:-0}" ] ||
+    fail "$(basename "$installer") $* ended with $code: $(cat "$scratch/setup.txt")"
   folder=$(registry_value "$PRODUCT_KEY" InstallDir)
   unix=$(unix_path "$folder")
 }
@@ -83,6 +86,16 @@ expect_installed "$chosen" "$version" "the second installation"
 uninstall 'HKLM\Software\Tavrin'
 expect_nothing_registered "$SETTINGS_KEY"
 registry_key_exists "HKCU\\$SETTINGS_KEY\\JAI" || fail "the uninstaller removed the settings"
+
+# Without its optional parts, and so with no camera SDK at all, the module cannot be registered:
+# the installation says so by its exit code, and can be removed all the same.
+expected_code=2 install "$setup" /NOSIMULATEDCAMERA /NOGPS
+files=$(cd "$unix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$files" = "$(grep -v -e TvnGpsTime.dll -e simulated-camera/ <<<"$INSTALLED_FILES")" ] ||
+  fail "the installation without its optional parts holds:"$'\n'"$files"
+! registry_key_exists "$CLASS_KEY" || fail "the class was registered with no camera SDK"
+uninstall 'HKLM\Software\Tavrin'
+expect_nothing_registered "$SETTINGS_KEY"
 
 # Without the camera SDK the module cannot be loaded to unregister itself: its registration
 # goes all the same.
