@@ -114,20 +114,15 @@ Section "-Registration"
   RegDLL "$INSTDIR\TvnJAI.dll"
   ${If} ${Errors}
     SetErrorLevel 2
-    MessageBox MB_OK|MB_ICONEXCLAMATION "TvnJAI.dll could not be registered: the camera SDK \
-        (Jai_Factory.dll) was not found. Install the JAI SDK, or install again with the \
-        simulated camera." /SD IDOK
+    MessageBox MB_OK|MB_ICONEXCLAMATION "TvnJAI.dll could not be registered. It needs the camera SDK (Jai_Factory.dll): install the JAI SDK, or install again with the simulated camera." /SD IDOK
   ${EndIf}
   !insertmacro SearchDefaultFolders
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SectionGrabber} "TvnJAI.dll, registered for the host, and \
-      the host tool tvnhost.exe."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SectionSimulated} "A simulated camera SDK with two cameras, \
-      to try the grabber without a camera. Kept in a folder of its own, away from the JAI SDK's."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SectionGps} "TvnGpsTime.dll, which stamps images with the \
-      time of a GPS receiver on a serial port."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionGrabber} "TvnJAI.dll, registered for the host, and the host tool tvnhost.exe."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionSimulated} "A simulated camera SDK with two cameras, to try the grabber without a camera. Kept in a folder of its own, away from the JAI SDK's."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionGps} "TvnGpsTime.dll, which stamps images with the time of a GPS receiver on a serial port."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 ; A silent installation leaves the optional parts out by /NOSIMULATEDCAMERA and /NOGPS.
@@ -196,9 +191,7 @@ Section /o "un.My settings" SectionSettings
 SectionEnd
 
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SectionSettings} "Also remove the camera settings tvnhost \
-      saved for you (HKEY_CURRENT_USER\${TVNHOST_SETTINGS_KEY}). A host keeps its own below its \
-      registry key."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionSettings} "Also remove the camera settings tvnhost saved for you (HKEY_CURRENT_USER\${TVNHOST_SETTINGS_KEY}). A host keeps its own below its registry key."
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_END
 
 Function un.onInit
