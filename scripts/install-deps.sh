@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmar
           pkg-config libaravis-dev libusb-1.0-0-dev aravis-tools aravis-tools-cli
           nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev clang-format clang-tidy
           clang libclang-rt-14-dev
-          g++-mingw-w64-i686 mingw-w64-tools wine wine32)
+          g++-mingw-w64-i686 mingw-w64-tools wine wine32 nsis zip unzip)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -69,7 +69,7 @@ int Run(int argc, char** argv) {
         "tvnhost: a command-line host of the TvnJAI grabber. It loads the grabber module the way "
         "a host does and lists the cameras, shows what the grabber offers, and grabs images.",
         "tvnhost"};
-    app.set_version_flag("--version", "tvnhost 1.0.0");
+    app.set_version_flag("--version", "tvnhost " TVNHOST_VERSION);
     app.require_subcommand(1);
     app.fallthrough();
     app.failure_message(FailureMessage);
