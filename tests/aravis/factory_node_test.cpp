@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fake_camera.h"
+#include "platform/debug_output.h"
 
 namespace tvn::aravis::test {
 namespace {
@@ -74,6 +76,35 @@ TEST(AravisFactory, RefusesToCloseWhileACameraIsOpenAndRejectsBogusHandles) {
     J_CameraHandle camera = nullptr;
     EXPECT_EQ(J_Camera_Open(open.factory(), "no such camera", &camera), J_ERR_INVALID_PARAMETER);
     EXPECT_EQ(J_Factory_EnableForceIp(open.factory(), 1), J_OK);
+}
+
+TEST(AravisFactory, ACameraAnotherHostControlsIsNotOpened) {
+    FakeCamera fake;
+    J_FactoryHandle factory = nullptr;
+    ASSERT_EQ(J_Factory_Open("", &factory), J_OK);
+    uint8_t changed = 0;
+    ASSERT_EQ(J_Factory_UpdateCameraList(factory, &changed), J_OK);
+    const std::string id = FakeCameraId(factory);
+    ASSERT_FALSE(id.empty());
+    {
+        // Another controller of the same camera: Aravis itself, as another program uses it.
+        GError* error = nullptr;
+        ArvDevice* other = arv_open_device(id.c_str(), &error);
+        ASSERT_NE(other, nullptr) << (error != nullptr ? error->message : "");
+        ASSERT_TRUE(arv_gv_device_is_controller(ARV_GV_DEVICE(other)));
+        platform::DebugCapture capture;
+        J_CameraHandle camera = nullptr;
+        EXPECT_EQ(J_Camera_Open(factory, id.c_str(), &camera), J_ERR_ACCESS_DENIED);
+        EXPECT_EQ(camera, nullptr);
+        EXPECT_TRUE(capture.Contains("TvnAravis: cannot open the camera \"" + id +
+                                     "\": another host controls it"));
+        g_object_unref(other);
+    }
+    // Given up by the other host, the camera opens.
+    J_CameraHandle camera = nullptr;
+    ASSERT_EQ(J_Camera_Open(factory, id.c_str(), &camera), J_OK);
+    EXPECT_EQ(J_Camera_Close(camera), J_OK);
+    EXPECT_EQ(J_Factory_Close(factory), J_OK);
 }
 
 TEST(AravisNodes, WalkTheTreeFromRoot) {
@@ -176,6 +207,58 @@ TEST(AravisNodes, EnumerationEntriesReadAndWrite) {
     ASSERT_EQ(J_Node_SetValueInt64(format, 0, ARV_PIXEL_FORMAT_MONO_8), J_OK);
     EXPECT_EQ(ValueText(format), "Mono8");
     EXPECT_EQ(J_Node_SetValueString(format, 0, "NoSuchFormat"), J_ERR_OUT_OF_RANGE);
+}
+
+std::string NameOf(J_NodeHandle node) {
+    char name[128] = {};
+    uint32_t size = sizeof name;
+    EXPECT_EQ(J_Node_GetName(node, name, &size, 0), J_OK);
+    return name;
+}
+
+// Every enumeration below a category, walked as the grabber walks the tree.
+void CollectEnumerations(const OpenFakeCamera& open, const std::string& category,
+                         std::vector<J_NodeHandle>& found) {
+    uint32_t count = 0;
+    ASSERT_EQ(J_Camera_GetNumOfSubFeatures(open.camera(), category.c_str(), &count), J_OK);
+    for (uint32_t index = 0; index < count; ++index) {
+        J_NodeHandle node = nullptr;
+        ASSERT_EQ(J_Camera_GetSubFeatureByIndex(open.camera(), category.c_str(), index, &node),
+                  J_OK);
+        uint32_t type = 0;
+        ASSERT_EQ(J_Node_GetType(node, &type), J_OK);
+        if (type == J_NODE_CATEGORY) CollectEnumerations(open, NameOf(node), found);
+        if (type == J_NODE_ENUMERATION) found.push_back(node);
+    }
+}
+
+TEST(AravisNodes, EveryEntryOfEveryEnumerationIsOfferedAndTaken) {
+    FakeCamera fake;
+    const OpenFakeCamera open;
+    std::vector<J_NodeHandle> enumerations;
+    CollectEnumerations(open, "Root", enumerations);
+    ASSERT_GE(enumerations.size(), 5u);  // PixelFormat, AcquisitionMode, the trigger's four
+    for (const J_NodeHandle enumeration : enumerations) {
+        const std::string name = NameOf(enumeration);
+        uint32_t access = 0;
+        ASSERT_EQ(J_Node_GetAccessMode(enumeration, &access), J_OK);
+        uint32_t count = 0;
+        ASSERT_EQ(J_Node_GetNumOfEnumEntries(enumeration, &count), J_OK);
+        EXPECT_GT(count, 0u) << name;
+        for (uint32_t index = 0; index < count; ++index) {
+            J_NodeHandle entry = nullptr;
+            ASSERT_EQ(J_Node_GetEnumEntryByIndex(enumeration, index, &entry), J_OK);
+            const std::string entry_name = NameOf(entry);
+            // The grabber offers an entry that reads as read-write.
+            uint32_t entry_access = 0;
+            ASSERT_EQ(J_Node_GetAccessMode(entry, &entry_access), J_OK);
+            EXPECT_EQ(entry_access, J_ACCESS_READ_WRITE) << name << " " << entry_name;
+            if (access != J_ACCESS_READ_WRITE) continue;
+            EXPECT_EQ(J_Node_SetValueString(enumeration, 0, entry_name.c_str()), J_OK)
+                << name << " " << entry_name;
+            EXPECT_EQ(ValueText(enumeration), entry_name) << name;
+        }
+    }
 }
 
 TEST(AravisNodes, UnknownNamesAndClosedCamerasAreRefused) {

@@ -75,6 +75,28 @@ TEST(AravisTvnhost, SettingsAndAdjustmentsReachTheCamera) {
     EXPECT_NE(after.out.find("bits per pixel:     16"), std::string::npos) << after.out;
 }
 
+TEST(AravisTvnhost, EnumerationsOfTheCatalogueTakeTheirEntriesByName) {
+    FakeCamera fake;
+    const auto set = RunTvnhost({"set", "-f", "ImageFormatControl/PixelFormat=Mono16", "-f",
+                                 "AcquisitionControl/TriggerSource=Line0"},
+                                OnAravis());
+    ASSERT_EQ(set.exit_code, 0) << set.err;
+    const auto info = RunTvnhost({"info"}, OnAravis());
+    EXPECT_NE(info.out.find("bits per pixel:     16"), std::string::npos) << info.out;
+}
+
+TEST(AravisTvnhost, ACameraAnotherHostControlsIsNotTaken) {
+    FakeCamera fake;
+    arv_update_device_list();
+    GError* error = nullptr;
+    ArvDevice* other = arv_open_device(nullptr, &error);  // the first camera: the fake one
+    ASSERT_NE(other, nullptr) << (error != nullptr ? error->message : "");
+    const auto info = RunTvnhost({"info"}, OnAravis());
+    g_object_unref(other);
+    EXPECT_NE(info.exit_code, 0);
+    EXPECT_NE(info.err.find("Could not find any free camera!"), std::string::npos) << info.err;
+}
+
 TEST(AravisTvnhost, ACameraThatDisappearsMidGrabEndsTheGrabCleanly) {
     FakeCamera fake;
     const auto folder = NewFolder("aravis-gone");

@@ -15,6 +15,15 @@ std::shared_ptr<Camera> Camera::Open(const std::string& camera_id, std::shared_p
         status = error.NotFound() ? J_ERR_INVALID_PARAMETER : J_ERR_ERROR;
         return nullptr;
     }
+    if (ARV_IS_GV_DEVICE(device.get()) &&
+        !arv_gv_device_is_controller(ARV_GV_DEVICE(device.get()))) {
+        // Aravis opens a camera that another host controls, and every write would be ignored
+        // (or change the camera under that host's stream): it is not ours to open.
+        platform::DebugOutput("TvnAravis: cannot open the camera \"" + camera_id +
+                              "\": another host controls it");
+        status = J_ERR_ACCESS_DENIED;
+        return nullptr;
+    }
     if (arv_device_get_genicam(device.get()) == nullptr) {
         platform::DebugOutput("TvnAravis: the camera \"" + camera_id +
                               "\" has no readable GenICam description");
