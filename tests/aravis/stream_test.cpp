@@ -13,6 +13,7 @@
 #include "platform/debug_output.h"
 #include "platform/event.h"
 #include "platform/thread.h"
+#include "sdk/aravis/frame_ids.h"
 
 namespace tvn::aravis::test {
 namespace {
@@ -196,6 +197,54 @@ TEST(AravisStream, IncompleteFramesAreLostAndTheirBuffersQueuedAgain) {
     EXPECT_EQ(StreamInfo(grab.stream(), J_STREAM_INFO_AWAIT_FILL) +
                   StreamInfo(grab.stream(), J_STREAM_INFO_AWAIT_FETCH),
               2u);
+    grab.Close();
+}
+
+TEST(AravisFrameIds, GapsAreCountedInFramesAlsoWhereTheIdsComeRound) {
+    struct Case {
+        uint64_t previous;
+        uint64_t next;
+        uint64_t missed;
+    };
+    for (const Case& c :
+         {Case{1, 2, 0}, Case{1, 5, 3}, Case{65534, 65535, 0}, Case{65535, 1, 0}, Case{65534, 2, 2},
+          Case{65400, 65400, 0}, Case{500, 1, 0}, Case{70000, 70003, 2}, Case{70000, 12, 0}}) {
+        EXPECT_EQ(FramesMissedBetween(c.previous, c.next), c.missed)
+            << c.previous << " to " << c.next;
+    }
+}
+
+TEST(AravisStream, FramesThatFindNoBufferAreLostOnceEach) {
+    FakeCamera fake;
+    const OpenFakeCamera open;
+    SmallImage(open);
+    // One buffer, held by the test for a while: the frames the camera sends meanwhile find
+    // none. Each is one lost frame, however many packets it has (a small image still has a
+    // leader, data packets and a trailer).
+    Grab grab(open, 1, static_cast<uint32_t>(open.Int("PayloadSize")));
+    grab.Start();
+    J_BufferHandle held = grab.Next();
+    ASSERT_NE(held, nullptr);
+    uint64_t missed = 0;
+    for (int tries = 0; tries < 50 && missed == 0; ++tries) {
+        const auto before = BufferInfo<uint64_t>(grab.stream(), held, J_BUFFER_INFO_FRAME_ID);
+        const uint64_t lost_before = StreamInfo(grab.stream(), J_STREAM_INFO_LOST);
+        platform::SleepMilliseconds(100);  // frames go by; how many does not matter
+        ASSERT_EQ(J_DataStream_QueueBuffer(grab.stream(), held), J_OK);
+        held = grab.Next();
+        ASSERT_NE(held, nullptr);
+        const auto after = BufferInfo<uint64_t>(grab.stream(), held, J_BUFFER_INFO_FRAME_ID);
+        const uint64_t lost = StreamInfo(grab.stream(), J_STREAM_INFO_LOST) - lost_before;
+        EXPECT_EQ(lost, FramesMissedBetween(before, after)) << before << " to " << after;
+        missed += lost;
+    }
+    EXPECT_GT(missed, 0u);
+    EXPECT_EQ(StreamInfo(grab.stream(), J_STREAM_INFO_STARTED),
+              StreamInfo(grab.stream(), J_STREAM_INFO_DELIVERED) +
+                  StreamInfo(grab.stream(), J_STREAM_INFO_LOST));
+    platform::DebugCapture capture;
+    ASSERT_EQ(J_DataStream_StopAcquisition(grab.stream(), J_ACQ_STOP_KILL), J_OK);
+    EXPECT_TRUE(capture.Contains("TvnAravis: packets of the stream: 0 resent, 0 missing"));
     grab.Close();
 }
 

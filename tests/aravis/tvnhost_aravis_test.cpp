@@ -57,6 +57,14 @@ TEST(AravisTvnhost, GrabsAHundredFramesToFiles) {
     EXPECT_EQ(PngCount(folder), 100u);
     EXPECT_TRUE(std::filesystem::exists(folder / "frames.csv"));
     EXPECT_EQ(SummaryValue(run.out, "frames"), "100");
+    // Lost frames are frames: never more than the camera sent while the grab ran.
+    const std::string lost = SummaryValue(run.out, "lost frames");
+    ASSERT_NE(lost.find(" (reported by the camera)"), std::string::npos) << run.out;
+    EXPECT_LT(std::stoll(lost), 100) << run.out;
+    EXPECT_NE(SummaryValue(run.out, "packets").find(" resent, "), std::string::npos) << run.out;
+    EXPECT_NE(SummaryValue(run.out, "packets").find(" missing (reported by Aravis)"),
+              std::string::npos)
+        << run.out;
     // The fake camera's sensor, which the grabber opens at its full size.
     EXPECT_NE(SummaryValue(run.out, "image").find('x'), std::string::npos) << run.out;
 }
