@@ -86,6 +86,12 @@ public:
     OpenFakeCamera(const OpenFakeCamera&) = delete;
     OpenFakeCamera& operator=(const OpenFakeCamera&) = delete;
 
+    J_Status CloseCamera() {
+        const J_Status closed = J_Camera_Close(camera_);
+        if (closed == J_OK) camera_ = nullptr;
+        return closed;
+    }
+
     J_FactoryHandle factory() const { return factory_; }
     J_CameraHandle camera() const { return camera_; }
     const std::string& id() const { return id_; }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,41 @@ TEST(AravisStream, ACameraThatDisappearsWhileGrabbingIsGivenBack) {
     ASSERT_EQ(J_Factory_UpdateCameraList(factory, &changed), J_OK);
     EXPECT_TRUE(FakeCameraId(factory).empty());
     EXPECT_EQ(J_Factory_Close(factory), J_OK);
+}
+
+bool AnyLineContains(const platform::DebugCapture& capture, const std::string& text) {
+    const std::vector<std::string> lines = capture.Lines();
+    return std::any_of(lines.begin(), lines.end(), [&text](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    });
+}
+
+TEST(AravisStream, StopAndCloseDoNotWaitForACameraKnownToBeGone) {
+    FakeCamera fake;
+    OpenFakeCamera open;
+    SmallImage(open);
+    platform::DebugCapture capture;
+    auto grab = std::make_unique<Grab>(open, 4, static_cast<uint32_t>(open.Int("PayloadSize")));
+    grab->Start();
+    ASSERT_NE(grab->Next(), nullptr);
+    fake.Stop();
+    // Aravis's heartbeat notices that the camera stopped answering.
+    for (int tries = 0; tries < 6000 && !AnyLineContains(capture, "is gone (control lost)");
+         ++tries) {
+        platform::SleepMilliseconds(10);
+    }
+    ASSERT_TRUE(AnyLineContains(capture, "is gone (control lost)"));
+    capture.Clear();
+    // Every request of the stop order is refused without asking the camera: none waits for a
+    // register time-out (Aravis's is 2.5 s, five tries of 500 ms), and the stream and the
+    // device are released in the background.
+    const auto started = std::chrono::steady_clock::now();
+    grab.reset();
+    EXPECT_EQ(open.CloseCamera(), J_OK);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(AnyLineContains(capture, "J_Node_ExecuteCommand \"AcquisitionStop\" refused"));
+    EXPECT_FALSE(AnyLineContains(capture, "timeout")) << capture.Lines().front();
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
 }
 
 TEST(AravisStream, FlushWhileAcquiringTakesTheQueuedBuffersBack) {

@@ -1,6 +1,7 @@
 #include "sdk/aravis/camera.h"
 
 #include "platform/debug_output.h"
+#include "sdk/aravis/late_release.h"
 
 namespace tvn::aravis {
 
@@ -52,13 +53,33 @@ Camera::Camera(Key /*key*/, std::string id, std::shared_ptr<Factory> factory,
 Camera::~Camera() {
     if (control_lost_handler_ != 0)
         g_signal_handler_disconnect(device_.get(), control_lost_handler_);
+    if (gone()) ReleaseLater(device_.release());
     --factory_->open_cameras;
 }
 
 void Camera::OnControlLost(ArvGvDevice* /*device*/, gpointer camera) {
-    // Called on Aravis's heartbeat thread: it only reports.
-    platform::DebugOutput("TvnAravis: the camera \"" + static_cast<Camera*>(camera)->id_ +
+    // Called on Aravis's heartbeat thread.
+    auto* const lost = static_cast<Camera*>(camera);
+    platform::DebugOutput("TvnAravis: the camera \"" + lost->id_ +
                           "\" stopped answering (control lost)");
+    lost->MarkGone("control lost");
+}
+
+void Camera::MarkGone(const std::string& why) {
+    if (gone_.exchange(true)) return;
+    platform::DebugOutput("TvnAravis: the camera \"" + id_ + "\" is gone (" + why +
+                          "): it is asked nothing more");
+}
+
+J_Status Camera::Failed(const std::string& what, const GErrorSlot& error) {
+    if (error.TimedOut()) MarkGone(what + " timed out");
+    return Report(what, error);
+}
+
+J_Status Camera::RefuseIfGone(const std::string& what) const {
+    if (!gone()) return J_OK;
+    platform::DebugOutput("TvnAravis: " + what + " refused: the camera \"" + id_ + "\" is gone");
+    return J_ERR_ERROR;
 }
 
 uintptr_t Camera::HandleFor(const std::shared_ptr<Camera>& self, ArvGcNode* node) {

@@ -2,6 +2,7 @@
 
 #include <arv.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,19 @@ public:
     // Empty for a node that is not a category. The caller holds the lock.
     std::vector<ArvGcNode*> Children(ArvGcNode* category) const;
 
+    // Whether the camera is known to be gone: control lost (Aravis's heartbeat) or a request
+    // it did not answer. A camera that is gone is not asked again, so that a stop and a close
+    // do not wait out a register time-out for each request; its device is released in the
+    // background.
+    bool gone() const { return gone_.load(); }
+    void MarkGone(const std::string& why);
+    // The status of an Aravis request to the camera that failed with `error`: a time-out marks
+    // the camera gone.
+    J_Status Failed(const std::string& what, const GErrorSlot& error);
+    // J_ERR_ERROR, with the reason in the debug output, for `what` asked of a camera that is
+    // gone; J_OK otherwise.
+    J_Status RefuseIfGone(const std::string& what) const;
+
     // One data stream at a time.
     bool AttachStream();
     void DetachStream();
@@ -58,6 +72,7 @@ private:
     GObjectPtr<ArvDevice> device_;
     ArvGc* genicam_ = nullptr;  // owned by the device
     gulong control_lost_handler_ = 0;
+    std::atomic<bool> gone_{false};
     mutable std::mutex mutex_;
     std::unordered_map<ArvGcNode*, uintptr_t> handles_;
     bool has_stream_ = false;

@@ -7,6 +7,7 @@
 #include "platform/event.h"
 #include "sdk/aravis/camera.h"
 #include "sdk/aravis/frame_ids.h"
+#include "sdk/aravis/late_release.h"
 #include "sdk/common/handle_table.h"
 #include "sdk/common/value_out.h"
 
@@ -237,6 +238,7 @@ J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
 }
 
 J_Status Stream::BeginAravisStream() {
+    if (J_Status s = camera_->RefuseIfGone("J_DataStream_StartAcquisition")) return s;
     GErrorSlot error;
     GObjectPtr<ArvStream> created;
     {
@@ -291,7 +293,11 @@ void Stream::EndAravisStream() {
     }
     // Destroying the Aravis stream stops its receiving thread and drops its references of
     // every buffer it held (a revocation checks that none is left).
-    ended.reset();
+    if (!ended || !camera_->gone()) return;
+    // It would also close the camera's stream channel, waiting out the time-out of a camera
+    // that is gone: the buffers are dropped here, the rest is left to the background.
+    arv_stream_stop_thread(ended.get(), TRUE);
+    ReleaseLater(ended.release());
 }
 
 J_Status Stream::Stop(uint32_t flags) {
@@ -421,12 +427,15 @@ J_Status Stream::BufferInfo(uintptr_t handle, uint32_t item, void* value, uint32
 J_Status Stream::StreamInfo(uint32_t item, void* value, uint32_t* size) const {
     uint64_t result = 0;
     if (item == J_STREAM_INFO_PAYLOAD_SIZE) {
+        if (J_Status s = camera_->RefuseIfGone("J_DataStream_GetStreamInfo \"PayloadSize\"")) {
+            return s;
+        }
         // Asked first: the camera's lock is never taken under the stream's.
         std::lock_guard camera_lock(camera_->mutex());
         GErrorSlot error;
         const gint64 payload =
             arv_device_get_integer_feature_value(camera_->device(), "PayloadSize", error.out());
-        if (error.failed()) return Report("PayloadSize", error);
+        if (error.failed()) return camera_->Failed("PayloadSize", error);
         result = static_cast<uint64_t>(std::max<gint64>(0, payload));
         return CopyValue(result, value, size);
     }
