@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fake_camera.h"
 #include "platform/debug_output.h"
+#include "support/test_environment.h"
 
 namespace tvn::aravis::test {
 namespace {
@@ -171,7 +175,10 @@ TEST(AravisNodes, KindsAccessModesAndRanges) {
     double exposure = 0;
     EXPECT_EQ(J_Node_GetValueDouble(open.Node("ExposureTimeAbs"), 0, &exposure), J_OK);
     EXPECT_EQ(J_Node_GetValueDouble(width, 0, &exposure), J_ERR_WRONG_NODE_TYPE);
-    EXPECT_EQ(J_Node_GetValueInt64(open.Node("ExposureTimeAbs"), 0, &min), J_ERR_WRONG_NODE_TYPE);
+    EXPECT_EQ(J_Node_GetValueInt64(width, 0, &min), J_OK);
+    double as_double = 0;
+    EXPECT_EQ(J_Node_GetValueDouble(width, 0, &as_double), J_ERR_WRONG_NODE_TYPE);
+    EXPECT_EQ(J_Node_GetMinDouble(width, &as_double), J_ERR_WRONG_NODE_TYPE);
 }
 
 TEST(AravisNodes, EnumerationEntriesReadAndWrite) {
@@ -258,6 +265,97 @@ TEST(AravisNodes, EveryEntryOfEveryEnumerationIsOfferedAndTaken) {
                 << name << " " << entry_name;
             EXPECT_EQ(ValueText(enumeration), entry_name) << name;
         }
+    }
+}
+
+// The fake camera's own description, changed by `edit`, in a file of the test's scratch folder.
+std::string EditedDescription(const std::function<void(std::string&)>& edit) {
+    ArvFakeCamera* camera = arv_fake_camera_new("GV99");
+    size_t size = 0;
+    const char* xml = arv_fake_camera_get_genicam_xml(camera, &size);
+    std::string text(xml, size);
+    g_object_unref(camera);
+    edit(text);
+    const std::string path = tvn::test::ScratchDirectory() + "/camera.xml";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// A camera of the standard naming: its lines read through LineSelector and LineStatus (a
+// register of its own for each of three lines), its exposure time as ExposureTime.
+std::string StandardNamingCamera() {
+    return EditedDescription([](std::string& xml) {
+        for (size_t at = xml.find("ExposureTimeAbs"); at != std::string::npos;
+             at = xml.find("ExposureTimeAbs", at)) {
+            xml.replace(at, 15, "ExposureTime");
+        }
+        xml.insert(xml.rfind("</RegisterDescription>"), R"(
+  <Enumeration Name="LineSelector" NameSpace="Standard">
+    <EnumEntry Name="Line0"><Value>0</Value></EnumEntry>
+    <EnumEntry Name="Line1"><Value>1</Value></EnumEntry>
+    <EnumEntry Name="Line2"><Value>2</Value></EnumEntry>
+    <pValue>LineSelectorRegister</pValue>
+  </Enumeration>
+  <IntReg Name="LineSelectorRegister" NameSpace="Custom">
+    <Address>0x400</Address><Length>4</Length><AccessMode>RW</AccessMode>
+    <pPort>Device</pPort><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess>
+  </IntReg>
+  <Boolean Name="LineStatus" NameSpace="Standard">
+    <pValue>LineStatusRegister</pValue>
+  </Boolean>
+  <IntReg Name="LineStatusRegister" NameSpace="Custom">
+    <Address>0x410</Address><pIndex Offset="4">LineSelectorRegister</pIndex>
+    <Length>4</Length><AccessMode>RO</AccessMode>
+    <pPort>Device</pPort><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess>
+  </IntReg>
+)");
+    });
+}
+
+TEST(AravisNodes, StandardLinesReadAsLine0StatusAndLine1Status) {
+    FakeCamera fake(StandardNamingCamera().c_str());
+    const OpenFakeCamera open;
+    ASSERT_EQ(J_Node_SetValueString(open.Node("LineSelector"), 0, "Line2"), J_OK);
+    for (const auto& [line1, line0_expected, line1_expected] :
+         {std::tuple{1u, 0, 1}, std::tuple{0u, 0, 0}}) {
+        arv_fake_camera_write_register(fake.device(), 0x414, line1);
+        EXPECT_EQ(open.Int("Line0Status"), line0_expected);
+        EXPECT_EQ(open.Int("Line1Status"), line1_expected);
+        EXPECT_EQ(ValueText(open.Node("Line1Status")), std::to_string(line1_expected));
+    }
+    // The camera's own choice of line stays.
+    EXPECT_EQ(ValueText(open.Node("LineSelector")), "Line2");
+    EXPECT_EQ(NameOf(open.Node("Line0Status")), "Line0Status");
+    uint32_t type = 0;
+    uint32_t access = 0;
+    EXPECT_EQ(J_Node_GetType(open.Node("Line1Status"), &type), J_OK);
+    EXPECT_EQ(type, J_NODE_BOOLEAN);
+    EXPECT_EQ(J_Node_GetAccessMode(open.Node("Line1Status"), &access), J_OK);
+    EXPECT_EQ(access, J_ACCESS_READ_ONLY);
+    EXPECT_EQ(J_Node_SetValueInt64(open.Node("Line1Status"), 0, 1), J_ERR_ACCESS_DENIED);
+}
+
+TEST(AravisNodes, AFloatingPointExposureReadsAndWritesInWholeMicroseconds) {
+    for (const bool standard : {false, true}) {
+        // Aravis's camera has ExposureTimeAbs; one of the standard naming ExposureTime, which
+        // the adjustment's name ExposureTimeAbs reaches as well.
+        const std::string description = standard ? StandardNamingCamera() : "";
+        FakeCamera fake(standard ? description.c_str() : nullptr);
+        const OpenFakeCamera open;
+        const J_NodeHandle exposure = open.Node("ExposureTimeAbs");
+        int64_t min = 0;
+        int64_t max = 0;
+        ASSERT_EQ(J_Node_GetMinInt64(exposure, &min), J_OK);
+        ASSERT_EQ(J_Node_GetMaxInt64(exposure, &max), J_OK);
+        EXPECT_EQ(min, 10);
+        EXPECT_EQ(max, 10000000);
+        ASSERT_EQ(J_Node_SetValueInt64(exposure, 0, 2500), J_OK);
+        EXPECT_EQ(open.Int("ExposureTimeAbs"), 2500);
+        double exact = 0;
+        ASSERT_EQ(J_Node_GetValueDouble(exposure, 0, &exact), J_OK);
+        EXPECT_EQ(exact, 2500.0);
+        EXPECT_EQ(J_Node_SetValueInt64(exposure, 0, max + 1), J_ERR_OUT_OF_RANGE);
+        EXPECT_EQ(NameOf(exposure), standard ? "ExposureTime" : "ExposureTimeAbs");
     }
 }
 

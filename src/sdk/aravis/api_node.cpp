@@ -3,6 +3,7 @@
 #include <arv.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -18,6 +19,7 @@ using tvn::aravis::Backend;
 using tvn::aravis::Camera;
 using tvn::aravis::GErrorSlot;
 using tvn::aravis::Guarded;
+using tvn::aravis::NodeRef;
 using tvn::aravis::NodeTypeCode;
 using tvn::aravis::Readable;
 using tvn::aravis::Report;
@@ -28,34 +30,89 @@ using tvn::sdk::IdOf;
 
 namespace {
 
-// Runs `body(camera, node)` for a valid node handle under the camera's lock.
-template <typename Body>
-J_Status WithNode(const char* function, J_NodeHandle handle, Body&& body) {
-    return Guarded(function, [&](Backend& backend) -> J_Status {
-        const auto ref = backend.nodes.Find(IdOf(handle));
-        if (!ref) return J_ERR_INVALID_HANDLE;
-        std::lock_guard lock(ref->camera->mutex());
-        return body(*ref->camera, static_cast<ArvGcNode*>(ref->node));
-    });
-}
-
 std::string NodeName(ArvGcNode* node) {
     const char* name = arv_gc_feature_node_get_name(ARV_GC_FEATURE_NODE(node));
     return name != nullptr ? name : "";
+}
+
+// The name a handle is known by: a stand-in's own, otherwise its node's.
+std::string HandleName(const NodeRef& ref) {
+    return ref.selector != nullptr ? ref.name : NodeName(static_cast<ArvGcNode*>(ref.node));
 }
 
 std::string CallText(const char* function, ArvGcNode* node) {
     return std::string(function) + " \"" + NodeName(node) + "\"";
 }
 
-// Runs `body(camera, node)` like WithNode for a call that asks the camera (values, ranges,
-// access, commands): refused at once when the camera is gone.
+// Sets a stand-in's selector for one call and puts the camera's own choice back after it.
+class SelectedForCall {
+public:
+    explicit SelectedForCall(const NodeRef& ref) {
+        if (ref.selector == nullptr) return;
+        selector_ = ARV_GC_ENUMERATION(static_cast<ArvGcNode*>(ref.selector));
+        GErrorSlot error;
+        const char* current = arv_gc_enumeration_get_string_value(selector_, error.out());
+        if (current != nullptr && ref.selected == current) return;
+        if (current != nullptr) previous_ = current;
+        arv_gc_enumeration_set_string_value(selector_, ref.selected.c_str(), error.out());
+        if (error.failed()) {
+            status_ = ref.camera->Failed("LineSelector \"" + ref.selected + "\"", error);
+            previous_.clear();
+        }
+    }
+    ~SelectedForCall() {
+        if (previous_.empty()) return;
+        GErrorSlot error;
+        arv_gc_enumeration_set_string_value(selector_, previous_.c_str(), error.out());
+    }
+    SelectedForCall(const SelectedForCall&) = delete;
+    SelectedForCall& operator=(const SelectedForCall&) = delete;
+
+    J_Status status() const { return status_; }
+
+private:
+    ArvGcEnumeration* selector_ = nullptr;
+    std::string previous_;  // empty when nothing is to be put back
+    J_Status status_ = J_OK;
+};
+
+// Runs `body(camera, node)` for a valid node handle under the camera's lock. A call that asks
+// the camera (values, ranges, access, commands) is refused at once when the camera is gone, and
+// a stand-in's selector is set around it.
+template <bool kAsksCamera, typename Body>
+J_Status OnNode(const char* function, J_NodeHandle handle, Body&& body) {
+    return Guarded(function, [&](Backend& backend) -> J_Status {
+        const auto ref = backend.nodes.Find(IdOf(handle));
+        if (!ref) return J_ERR_INVALID_HANDLE;
+        std::lock_guard lock(ref->camera->mutex());
+        auto* const node = static_cast<ArvGcNode*>(ref->node);
+        if constexpr (kAsksCamera) {
+            if (J_Status s = ref->camera->RefuseIfGone(CallText(function, node))) return s;
+            const SelectedForCall selected(*ref);
+            if (J_Status s = selected.status()) return s;
+            return body(*ref->camera, node);
+        } else {
+            return body(*ref->camera, node);
+        }
+    });
+}
+
+template <typename Body>
+J_Status WithNode(const char* function, J_NodeHandle handle, Body&& body) {
+    return OnNode<false>(function, handle, std::forward<Body>(body));
+}
+
 template <typename Body>
 J_Status WithCameraNode(const char* function, J_NodeHandle handle, Body&& body) {
-    return WithNode(function, handle, [&](Camera& camera, ArvGcNode* node) -> J_Status {
-        if (J_Status s = camera.RefuseIfGone(CallText(function, node))) return s;
-        return body(camera, node);
-    });
+    return OnNode<true>(function, handle, std::forward<Body>(body));
+}
+
+// An exposure time in floating point, which the integer calls read and write in whole
+// microseconds (the unit of both standard names).
+bool ExposureInMicroseconds(ArvGcNode* node) {
+    if (!ARV_IS_GC_FLOAT(node)) return false;
+    const std::string name = NodeName(node);
+    return name == "ExposureTimeAbs" || name == "ExposureTime";
 }
 
 // The status of a finished Aravis call on `node`, reported with the node's name on failure.
@@ -161,8 +218,12 @@ J_EXPORT J_Status J_CALL J_Node_GetVisibility(J_NodeHandle node, uint32_t* visib
 
 J_EXPORT J_Status J_CALL J_Node_GetName(J_NodeHandle node, char* buffer, uint32_t* size,
                                         uint32_t full_name) {
-    return WithNode("J_Node_GetName", node, [&](Camera&, ArvGcNode* target) -> J_Status {
-        std::string name = NodeName(target);
+    return Guarded("J_Node_GetName", [&](Backend& backend) -> J_Status {
+        const auto ref = backend.nodes.Find(IdOf(node));
+        if (!ref) return J_ERR_INVALID_HANDLE;
+        std::lock_guard lock(ref->camera->mutex());
+        auto* const target = static_cast<ArvGcNode*>(ref->node);
+        std::string name = HandleName(*ref);
         // GenICam names are unique in a tree; the qualified form adds the namespace.
         if (full_name != 0 && arv_gc_feature_node_get_name_space(ARV_GC_FEATURE_NODE(target)) ==
                                   ARV_GC_NAME_SPACE_STANDARD) {
@@ -173,9 +234,14 @@ J_EXPORT J_Status J_CALL J_Node_GetName(J_NodeHandle node, char* buffer, uint32_
 }
 
 J_EXPORT J_Status J_CALL J_Node_GetDisplayName(J_NodeHandle node, char* buffer, uint32_t* size) {
-    return WithNode("J_Node_GetDisplayName", node, [&](Camera&, ArvGcNode* target) -> J_Status {
-        const char* display = arv_gc_feature_node_get_display_name(ARV_GC_FEATURE_NODE(target));
-        return CopyText(display != nullptr ? std::string(display) : NodeName(target), buffer, size);
+    return Guarded("J_Node_GetDisplayName", [&](Backend& backend) -> J_Status {
+        const auto ref = backend.nodes.Find(IdOf(node));
+        if (!ref) return J_ERR_INVALID_HANDLE;
+        std::lock_guard lock(ref->camera->mutex());
+        const char* display = arv_gc_feature_node_get_display_name(
+            ARV_GC_FEATURE_NODE(static_cast<ArvGcNode*>(ref->node)));
+        if (ref->selector != nullptr || display == nullptr) display = nullptr;
+        return CopyText(display != nullptr ? std::string(display) : HandleName(*ref), buffer, size);
     });
 }
 
@@ -195,6 +261,9 @@ J_EXPORT J_Status J_CALL J_Node_GetValueInt64(J_NodeHandle node, uint32_t /*veri
             } else if (ARV_IS_GC_INTEGER(target)) {
                 if (J_Status s = CheckReadable(target)) return s;
                 read = arv_gc_integer_get_value(ARV_GC_INTEGER(target), error.out());
+            } else if (ExposureInMicroseconds(target)) {
+                if (J_Status s = CheckReadable(target)) return s;
+                read = std::llround(arv_gc_float_get_value(ARV_GC_FLOAT(target), error.out()));
             } else {
                 return J_ERR_WRONG_NODE_TYPE;
             }
@@ -219,6 +288,10 @@ J_EXPORT J_Status J_CALL J_Node_SetValueInt64(J_NodeHandle node, uint32_t /*veri
             } else if (ARV_IS_GC_INTEGER(target)) {
                 if (J_Status s = CheckWritable(target)) return s;
                 arv_gc_integer_set_value(ARV_GC_INTEGER(target), value, error.out());
+            } else if (ExposureInMicroseconds(target)) {
+                if (J_Status s = CheckWritable(target)) return s;
+                arv_gc_float_set_value(ARV_GC_FLOAT(target), static_cast<double>(value),
+                                       error.out());
             } else {
                 return J_ERR_WRONG_NODE_TYPE;
             }
@@ -292,9 +365,17 @@ J_EXPORT J_Status J_CALL J_Node_GetMinInt64(J_NodeHandle node, int64_t* value) {
     return WithCameraNode(
         "J_Node_GetMinInt64", node, [&](Camera& camera, ArvGcNode* target) -> J_Status {
             if (value == nullptr) return J_ERR_INVALID_PARAMETER;
-            if (NodeTypeCode(target) != J_NODE_INTEGER) return J_ERR_WRONG_NODE_TYPE;
             GErrorSlot error;
-            const int64_t read = arv_gc_integer_get_min(ARV_GC_INTEGER(target), error.out());
+            int64_t read = 0;
+            if (NodeTypeCode(target) == J_NODE_INTEGER) {
+                read = arv_gc_integer_get_min(ARV_GC_INTEGER(target), error.out());
+            } else if (ExposureInMicroseconds(target)) {
+                // The lowest whole microseconds within the range.
+                read = static_cast<int64_t>(
+                    std::ceil(arv_gc_float_get_min(ARV_GC_FLOAT(target), error.out())));
+            } else {
+                return J_ERR_WRONG_NODE_TYPE;
+            }
             if (J_Status s = Finish(camera, "J_Node_GetMinInt64", target, error)) return s;
             *value = read;
             return J_OK;
@@ -305,9 +386,17 @@ J_EXPORT J_Status J_CALL J_Node_GetMaxInt64(J_NodeHandle node, int64_t* value) {
     return WithCameraNode(
         "J_Node_GetMaxInt64", node, [&](Camera& camera, ArvGcNode* target) -> J_Status {
             if (value == nullptr) return J_ERR_INVALID_PARAMETER;
-            if (NodeTypeCode(target) != J_NODE_INTEGER) return J_ERR_WRONG_NODE_TYPE;
             GErrorSlot error;
-            const int64_t read = arv_gc_integer_get_max(ARV_GC_INTEGER(target), error.out());
+            int64_t read = 0;
+            if (NodeTypeCode(target) == J_NODE_INTEGER) {
+                read = arv_gc_integer_get_max(ARV_GC_INTEGER(target), error.out());
+            } else if (ExposureInMicroseconds(target)) {
+                // The highest whole microseconds within the range.
+                read = static_cast<int64_t>(
+                    std::floor(arv_gc_float_get_max(ARV_GC_FLOAT(target), error.out())));
+            } else {
+                return J_ERR_WRONG_NODE_TYPE;
+            }
             if (J_Status s = Finish(camera, "J_Node_GetMaxInt64", target, error)) return s;
             *value = read;
             return J_OK;

@@ -93,6 +93,59 @@ uintptr_t Camera::HandleFor(const std::shared_ptr<Camera>& self, ArvGcNode* node
     return handle;
 }
 
+ArvGcNode* Camera::Feature(const char* name) const {
+    ArvGcNode* found = arv_gc_get_node(genicam_, name);
+    // Only features are addressed by name: a GenICam tree also holds registers, ports and
+    // formulas.
+    return found != nullptr && ARV_IS_GC_FEATURE_NODE(found) ? found : nullptr;
+}
+
+uintptr_t Camera::FindFeature(const std::shared_ptr<Camera>& self, const std::string& name) {
+    if (ArvGcNode* found = Feature(name.c_str())) return HandleFor(self, found);
+    if (name == "Line0Status" || name == "Line1Status") return LineStatusStandIn(self, name);
+    // A camera of the standard naming has ExposureTime (microseconds) where others have
+    // ExposureTimeAbs.
+    if (name == "ExposureTimeAbs") {
+        if (ArvGcNode* exposure = Feature("ExposureTime"); exposure && ARV_IS_GC_FLOAT(exposure)) {
+            return HandleFor(self, exposure);
+        }
+    }
+    return 0;
+}
+
+uintptr_t Camera::LineStatusStandIn(const std::shared_ptr<Camera>& self, const std::string& name) {
+    const auto known = stand_ins_.find(name);
+    if (known != stand_ins_.end()) return known->second;
+    ArvGcNode* selector = Feature("LineSelector");
+    ArvGcNode* status = Feature("LineStatus");
+    if (selector == nullptr || status == nullptr || !ARV_IS_GC_ENUMERATION(selector)) return 0;
+    // The entry of the same name (Line0, Line1), else the selector's first or second entry.
+    const std::string wanted = name.substr(0, 5);
+    const size_t position = name == "Line0Status" ? 0 : 1;
+    std::string selected;
+    size_t index = 0;
+    for (const GSList* item = arv_gc_enumeration_get_entries(ARV_GC_ENUMERATION(selector));
+         item != nullptr; item = item->next, ++index) {
+        const char* entry = arv_gc_feature_node_get_name(ARV_GC_FEATURE_NODE(item->data));
+        if (entry == nullptr) continue;
+        if (wanted == entry) {
+            selected = entry;
+            break;
+        }
+        if (index == position) selected = entry;
+    }
+    if (selected.empty()) return 0;
+    auto ref = std::make_shared<NodeRef>();
+    ref->camera = self;
+    ref->node = status;
+    ref->selector = selector;
+    ref->selected = selected;
+    ref->name = name;
+    const uintptr_t handle = Backend::Instance().nodes.Add(std::move(ref));
+    stand_ins_.emplace(name, handle);
+    return handle;
+}
+
 std::vector<ArvGcNode*> Camera::Children(ArvGcNode* category) const {
     std::vector<ArvGcNode*> children;
     if (!ARV_IS_GC_CATEGORY(category)) return children;

@@ -35,6 +35,9 @@ public:
     // The handle of a node of the tree; the same node always gets the same handle. The caller
     // holds the camera's lock.
     uintptr_t HandleFor(const std::shared_ptr<Camera>& self, ArvGcNode* node);
+    // The handle of the feature `name`, or of the stand-in for a standard name the camera
+    // lacks (docs/aravis-backend.md); 0 when there is neither. The caller holds the lock.
+    uintptr_t FindFeature(const std::shared_ptr<Camera>& self, const std::string& name);
     // The feature nodes of a category by position, the names that name no node left out.
     // Empty for a node that is not a category. The caller holds the lock.
     std::vector<ArvGcNode*> Children(ArvGcNode* category) const;
@@ -66,6 +69,10 @@ public:
 
 private:
     static void OnControlLost(ArvGvDevice* device, gpointer camera);
+    // A stand-in for Line0Status or Line1Status over LineSelector and LineStatus; 0 when the
+    // camera has neither form.
+    uintptr_t LineStatusStandIn(const std::shared_ptr<Camera>& self, const std::string& name);
+    ArvGcNode* Feature(const char* name) const;
 
     std::string id_;
     std::shared_ptr<Factory> factory_;
@@ -75,6 +82,7 @@ private:
     std::atomic<bool> gone_{false};
     mutable std::mutex mutex_;
     std::unordered_map<ArvGcNode*, uintptr_t> handles_;
+    std::unordered_map<std::string, uintptr_t> stand_ins_;  // by the standard name
     bool has_stream_ = false;
 };
 
