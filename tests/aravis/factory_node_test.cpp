@@ -276,7 +276,7 @@ std::string EditedDescription(const std::function<void(std::string&)>& edit) {
     std::string text(xml, size);
     g_object_unref(camera);
     edit(text);
-    const std::string path = tvn::test::ScratchDirectory() + "/camera.xml";
+    std::string path = tvn::test::ScratchDirectory() + "/camera.xml";
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "private_network.h"
@@ -39,7 +37,8 @@ bool BringLoopbackUp() {
 // namespace of their own, where the kernel allows it.
 const char* EnterPrivateNetwork() {
     if (unshare(CLONE_NEWNET) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
-        return std::strerror(errno);
+        // Before main, on the process's only thread.
+        return std::strerror(errno);  // NOLINT(concurrency-mt-unsafe)
     }
     return BringLoopbackUp() ? nullptr : "the loopback interface cannot be brought up";
 }

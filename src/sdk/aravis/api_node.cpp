@@ -22,7 +22,6 @@ using tvn::aravis::Guarded;
 using tvn::aravis::NodeRef;
 using tvn::aravis::NodeTypeCode;
 using tvn::aravis::Readable;
-using tvn::aravis::Report;
 using tvn::aravis::Writable;
 using tvn::sdk::CopyText;
 using tvn::sdk::HandleOf;
