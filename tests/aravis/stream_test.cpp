@@ -202,17 +202,30 @@ TEST(AravisStream, IncompleteFramesAreLostAndTheirBuffersQueuedAgain) {
     grab.Close();
 }
 
-TEST(AravisFrameIds, GapsAreCountedInFramesAlsoWhereTheIdsComeRound) {
+TEST(AravisFrameIds, GapsAreCountedInFramesAlsoWhereTheIdsComeRoundOrComeLate) {
     struct Case {
-        uint64_t previous;
-        uint64_t next;
+        std::vector<uint64_t> ids;
         uint64_t missed;
     };
-    for (const Case& c :
-         {Case{1, 2, 0}, Case{1, 5, 3}, Case{65534, 65535, 0}, Case{65535, 1, 0}, Case{65534, 2, 2},
-          Case{65400, 65400, 0}, Case{500, 1, 0}, Case{70000, 70003, 2}, Case{70000, 12, 0}}) {
-        EXPECT_EQ(FramesMissedBetween(c.previous, c.next), c.missed)
-            << c.previous << " to " << c.next;
+    const Case cases[] = {
+        {{1, 2, 3}, 0},
+        {{1, 5}, 3},
+        {{65534, 65535, 1, 2}, 0},           // 0 is never used
+        {{65534, 2}, 2},                     // 65535 and 1
+        {{65400, 65400}, 0},                 // the same frame again
+        {{10, 13, 11, 14}, 1},               // 11 came late: only 12 is lost
+        {{10, 14, 12, 11, 13}, 0},           // all of them late
+        {{65535, 2, 1, 3}, 0},               // late across the turn
+        {{500, 1, 2, 3}, 0},                 // the counter started again
+        {{70000, 70003, 70004}, 2},          // 64-bit IDs
+        {{70000, 70003, 70001, 70004}, 1},   // a late 64-bit one
+        {{65400, 65410, 1, 65409, 2}, 133},  // late by more than a hundred frames
+        {{100, 40000, 40001}, 0},            // no gap is half the 16-bit range
+    };
+    for (const Case& c : cases) {
+        FrameGaps gaps;
+        for (const uint64_t id : c.ids) gaps.Add(id);
+        EXPECT_EQ(gaps.missed(), c.missed) << ::testing::PrintToString(c.ids);
     }
 }
 
@@ -237,7 +250,11 @@ TEST(AravisStream, FramesThatFindNoBufferAreLostOnceEach) {
         ASSERT_NE(held, nullptr);
         const auto after = BufferInfo<uint64_t>(grab.stream(), held, J_BUFFER_INFO_FRAME_ID);
         const uint64_t lost = StreamInfo(grab.stream(), J_STREAM_INFO_LOST) - lost_before;
-        EXPECT_EQ(lost, FramesMissedBetween(before, after)) << before << " to " << after;
+        // With one buffer no frame is filled beside another, so none comes late.
+        FrameGaps gap;
+        gap.Add(before);
+        gap.Add(after);
+        EXPECT_EQ(lost, gap.missed()) << before << " to " << after;
         missed += lost;
     }
     EXPECT_GT(missed, 0u);

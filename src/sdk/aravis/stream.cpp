@@ -6,7 +6,6 @@
 #include "platform/debug_output.h"
 #include "platform/event.h"
 #include "sdk/aravis/camera.h"
-#include "sdk/aravis/frame_ids.h"
 #include "sdk/aravis/late_release.h"
 #include "sdk/common/handle_table.h"
 #include "sdk/common/value_out.h"
@@ -225,8 +224,7 @@ J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
         image_limit_ = image_count;
         delivered_ = 0;
         incomplete_ = 0;
-        skipped_ = 0;
-        any_frame_ = false;
+        skipped_ = FrameGaps{};
         resent_packets_ = 0;
         missing_packets_ = 0;
         start_time_us_ = g_get_real_time();
@@ -332,7 +330,9 @@ void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
         g_object_unref(completed);
         return;
     }
-    CountFramesMissedBefore(completed);
+    // Aravis's own underrun count grows once for every packet that finds no buffer, not once a
+    // frame: the frame IDs tell the frames.
+    skipped_.Add(arv_buffer_get_frame_id(completed));
     if (status != ARV_BUFFER_STATUS_SUCCESS) {
         // An incomplete frame is lost; the buffer goes straight back to be filled again.
         if (incomplete_++ % 100 == 0) {
@@ -370,15 +370,6 @@ void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
     output_.push_back(known->second);
     ++delivered_;
     SyncEvent();
-}
-
-void Stream::CountFramesMissedBefore(ArvBuffer* completed) {
-    // Aravis's own underrun count grows once for every packet that finds no buffer, not once a
-    // frame: the frame IDs tell the frames.
-    const uint64_t frame_id = arv_buffer_get_frame_id(completed);
-    if (any_frame_) skipped_ += FramesMissedBetween(last_frame_id_, frame_id);
-    last_frame_id_ = frame_id;
-    any_frame_ = true;
 }
 
 void Stream::TakePacketCounts() {
@@ -441,7 +432,7 @@ J_Status Stream::StreamInfo(uint32_t item, void* value, uint32_t* size) const {
     }
     {
         std::lock_guard lock(mutex_);
-        const uint64_t lost = incomplete_ + skipped_;
+        const uint64_t lost = incomplete_ + skipped_.missed();
         switch (item) {
             case J_STREAM_INFO_ANNOUNCED:
                 result = announced_.size();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/thread.h"
+#include "sdk/aravis/frame_ids.h"
 #include "sdk/aravis/glib_ptr.h"
 #include "sdk/jai_factory.h"
 
@@ -83,8 +84,6 @@ private:
     void EndAravisStream();
     void MoveQueuedTo(State state);
     void SyncEvent();
-    // Counts the frames lost before `completed` by the gap in the frame IDs.
-    void CountFramesMissedBefore(ArvBuffer* completed);
     // Adds the Aravis stream's resent and missing packets to those of this acquisition.
     void TakePacketCounts();
 
@@ -103,9 +102,7 @@ private:
     int64_t start_time_us_ = 0;
     uint64_t delivered_ = 0;
     uint64_t incomplete_ = 0;  // frames Aravis returned incomplete
-    uint64_t skipped_ = 0;     // frames Aravis never returned (no buffer), by the frame IDs
-    uint64_t last_frame_id_ = 0;
-    bool any_frame_ = false;  // whether Aravis returned a frame since the start
+    FrameGaps skipped_;        // frames Aravis never returned (no buffer), by the frame IDs
     uint64_t resent_packets_ = 0;
     uint64_t missing_packets_ = 0;
     size_t queued_ = 0;
