@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,70 @@ TEST(AravisTvnhost, ACameraThatDisappearsMidGrabEndsTheGrabCleanly) {
     if (!status) child->Kill();
     ASSERT_TRUE(status.has_value()) << "tvnhost hangs after the camera went away";
     EXPECT_EQ(*status, 1) << tvnhost::test::ReadFile(folder / "stderr.txt");
+}
+
+}  // namespace
+}  // namespace tvn::aravis::test
+
+namespace tvn::aravis::test {
+namespace {
+
+TEST(AravisTvnhost, CtrlCAfterTheCameraIsGoneStopsWithoutWaitingForIt) {
+    FakeCamera fake;
+    const auto folder = NewFolder("aravis-gone-interrupted");
+    const auto frames = folder / "frames";
+    const auto pid_file = folder / "pid";
+    const auto err = folder / "stderr.txt";
+    // The shell leaves its process id and becomes tvnhost, so that the test can interrupt it.
+    platform::ChildProcess::Options options;
+    options.arguments = {"-c",
+                         "echo $$ > \"$0\"; shift; exec \"$@\"",
+                         pid_file.string(),
+                         "--",
+                         (BinFolder() / "tvnhost").string(),
+                         "--debug",
+                         "grab",
+                         "--timeout",
+                         "600",
+                         "--progress",
+                         "none",
+                         "--out",
+                         frames.string()};
+    options.environment = OnAravis();
+    options.stdout_path = (folder / "stdout.txt").string();
+    options.stderr_path = err.string();
+    const auto child = platform::ChildProcess::Spawn("/bin/sh", options);
+    ASSERT_NE(child, nullptr);
+    for (int tries = 0; tries < 3000 && PngCount(frames) < 5; ++tries) {
+        platform::SleepMilliseconds(10);
+    }
+    ASSERT_GE(PngCount(frames), 5u) << tvnhost::test::ReadFile(err);
+    fake.Stop();
+    constexpr const char* kGone = "is gone (control lost)";
+    for (int tries = 0;
+         tries < 6000 && tvnhost::test::ReadFile(err).find(kGone) == std::string::npos; ++tries) {
+        platform::SleepMilliseconds(10);
+    }
+    ASSERT_NE(tvnhost::test::ReadFile(err).find(kGone), std::string::npos)
+        << tvnhost::test::ReadFile(err);
+    pid_t pid = 0;
+    std::ifstream(pid_file) >> pid;
+    ASSERT_GT(pid, 0);
+    // Twice, as a user who does not want to wait presses it.
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    const std::optional<int> status = child->Wait(120000);
+    if (!status) child->Kill();
+    ASSERT_TRUE(status.has_value()) << "tvnhost hangs after the camera went away";
+    EXPECT_EQ(*status, 0) << tvnhost::test::ReadFile(err);
+    // The stop asked the camera nothing: no request waited out Aravis's time-out.
+    const std::string text = tvnhost::test::ReadFile(err);
+    const std::string after_gone = text.substr(text.find(kGone));
+    EXPECT_EQ(after_gone.find("timeout"), std::string::npos) << after_gone;
+    EXPECT_NE(after_gone.find("J_Node_ExecuteCommand \"AcquisitionStop\" refused"),
+              std::string::npos)
+        << after_gone;
+    EXPECT_NE(after_gone.find("Terminate Stream thread....Done"), std::string::npos) << after_gone;
 }
 
 }  // namespace
