@@ -282,18 +282,26 @@ std::string EditedDescription(const std::function<void(std::string&)>& edit) {
 }
 
 // A camera of the standard naming: its lines read through LineSelector and LineStatus (a
-// register of its own for each of three lines), its exposure time as ExposureTime.
-std::string StandardNamingCamera() {
-    return EditedDescription([](std::string& xml) {
+// register of its own for each of three lines, named `lines`), its exposure time as
+// ExposureTime; with `line_modes`, each line's LineMode (Input or Output) as well.
+std::string StandardNamingCamera(const std::vector<std::string>& lines = {"Line0", "Line1",
+                                                                          "Line2"},
+                                 bool line_modes = false) {
+    return EditedDescription([&](std::string& xml) {
         for (size_t at = xml.find("ExposureTimeAbs"); at != std::string::npos;
              at = xml.find("ExposureTimeAbs", at)) {
             xml.replace(at, 15, "ExposureTime");
         }
-        xml.insert(xml.rfind("</RegisterDescription>"), R"(
-  <Enumeration Name="LineSelector" NameSpace="Standard">
-    <EnumEntry Name="Line0"><Value>0</Value></EnumEntry>
-    <EnumEntry Name="Line1"><Value>1</Value></EnumEntry>
-    <EnumEntry Name="Line2"><Value>2</Value></EnumEntry>
+        std::string entries;
+        for (size_t index = 0; index < lines.size(); ++index) {
+            entries += "<EnumEntry Name=\"" + lines[index] + "\"><Value>" + std::to_string(index) +
+                       "</Value></EnumEntry>\n";
+        }
+        const std::string per_line = R"(<pIndex Offset="4">LineSelectorRegister</pIndex>
+    <Length>4</Length><pPort>Device</pPort><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess>)";
+        std::string nodes = R"(
+  <Enumeration Name="LineSelector" NameSpace="Standard">)" +
+                            entries + R"(
     <pValue>LineSelectorRegister</pValue>
   </Enumeration>
   <IntReg Name="LineSelectorRegister" NameSpace="Custom">
@@ -304,11 +312,24 @@ std::string StandardNamingCamera() {
     <pValue>LineStatusRegister</pValue>
   </Boolean>
   <IntReg Name="LineStatusRegister" NameSpace="Custom">
-    <Address>0x410</Address><pIndex Offset="4">LineSelectorRegister</pIndex>
-    <Length>4</Length><AccessMode>RO</AccessMode>
-    <pPort>Device</pPort><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess>
+    <Address>0x410</Address><AccessMode>RO</AccessMode>)" +
+                            per_line + R"(
   </IntReg>
-)");
+)";
+        if (line_modes) {
+            nodes += R"(
+  <Enumeration Name="LineMode" NameSpace="Standard">
+    <EnumEntry Name="Input"><Value>0</Value></EnumEntry>
+    <EnumEntry Name="Output"><Value>1</Value></EnumEntry>
+    <pValue>LineModeRegister</pValue>
+  </Enumeration>
+  <IntReg Name="LineModeRegister" NameSpace="Custom">
+    <Address>0x420</Address><AccessMode>RW</AccessMode>)" +
+                     per_line + R"(
+  </IntReg>
+)";
+        }
+        xml.insert(xml.rfind("</RegisterDescription>"), nodes);
     });
 }
 
@@ -333,6 +354,22 @@ TEST(AravisNodes, StandardLinesReadAsLine0StatusAndLine1Status) {
     EXPECT_EQ(J_Node_GetAccessMode(open.Node("Line1Status"), &access), J_OK);
     EXPECT_EQ(access, J_ACCESS_READ_ONLY);
     EXPECT_EQ(J_Node_SetValueInt64(open.Node("Line1Status"), 0, 1), J_ERR_ACCESS_DENIED);
+}
+
+TEST(AravisNodes, WithoutLinesNamedLine0AndLine1TheFirstTwoInputLinesStandIn) {
+    for (const bool line_modes : {true, false}) {
+        // The second line is an output: with LineMode it is passed over.
+        FakeCamera fake(StandardNamingCamera({"Opto0", "Out1", "Opto2"}, line_modes).c_str());
+        arv_fake_camera_write_register(fake.device(), 0x424, 1);  // Out1's LineMode: Output
+        const OpenFakeCamera open;
+        ASSERT_EQ(J_Node_SetValueString(open.Node("LineSelector"), 0, "Out1"), J_OK);
+        arv_fake_camera_write_register(fake.device(), 0x410, 1);  // Opto0 high
+        arv_fake_camera_write_register(fake.device(), 0x414, 0);  // Out1 low
+        arv_fake_camera_write_register(fake.device(), 0x418, 1);  // Opto2 high
+        EXPECT_EQ(open.Int("Line0Status"), 1) << line_modes;
+        EXPECT_EQ(open.Int("Line1Status"), line_modes ? 1 : 0) << line_modes;
+        EXPECT_EQ(ValueText(open.Node("LineSelector")), "Out1") << line_modes;
+    }
 }
 
 TEST(AravisNodes, AFloatingPointExposureReadsAndWritesInWholeMicroseconds) {

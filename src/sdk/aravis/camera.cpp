@@ -1,5 +1,7 @@
 #include "sdk/aravis/camera.h"
 
+#include <algorithm>
+
 #include "platform/debug_output.h"
 #include "sdk/aravis/late_release.h"
 
@@ -113,26 +115,49 @@ uintptr_t Camera::FindFeature(const std::shared_ptr<Camera>& self, const std::st
     return 0;
 }
 
+std::vector<std::string> Camera::InputLines(ArvGcNode* selector) {
+    std::vector<std::string> entries;
+    for (const GSList* item = arv_gc_enumeration_get_entries(ARV_GC_ENUMERATION(selector));
+         item != nullptr; item = item->next) {
+        const char* entry = arv_gc_feature_node_get_name(ARV_GC_FEATURE_NODE(item->data));
+        if (entry != nullptr) entries.emplace_back(entry);
+    }
+    ArvGcNode* mode = Feature("LineMode");
+    if (mode == nullptr || !ARV_IS_GC_ENUMERATION(mode) || gone()) return entries;
+    // The lines whose LineMode reads Input, each selected in turn; the camera's own choice of
+    // line is put back.
+    auto* const lines = ARV_GC_ENUMERATION(selector);
+    GErrorSlot error;
+    const char* current = arv_gc_enumeration_get_string_value(lines, error.out());
+    const std::string own = current != nullptr ? current : "";
+    std::vector<std::string> inputs;
+    for (const std::string& entry : entries) {
+        arv_gc_enumeration_set_string_value(lines, entry.c_str(), error.out());
+        if (error.failed()) continue;
+        const char* line_mode =
+            arv_gc_enumeration_get_string_value(ARV_GC_ENUMERATION(mode), error.out());
+        if (!error.failed() && line_mode != nullptr && std::string(line_mode) == "Input") {
+            inputs.push_back(entry);
+        }
+    }
+    if (!own.empty()) arv_gc_enumeration_set_string_value(lines, own.c_str(), error.out());
+    return inputs;
+}
+
 uintptr_t Camera::LineStatusStandIn(const std::shared_ptr<Camera>& self, const std::string& name) {
     const auto known = stand_ins_.find(name);
     if (known != stand_ins_.end()) return known->second;
     ArvGcNode* selector = Feature("LineSelector");
     ArvGcNode* status = Feature("LineStatus");
     if (selector == nullptr || status == nullptr || !ARV_IS_GC_ENUMERATION(selector)) return 0;
-    // The entry of the same name (Line0, Line1), else the selector's first or second entry.
+    // The entry of the same name (Line0, Line1), else the camera's first or second input line.
     const std::string wanted = name.substr(0, 5);
-    const size_t position = name == "Line0Status" ? 0 : 1;
+    const std::vector<std::string> lines = InputLines(selector);
     std::string selected;
-    size_t index = 0;
-    for (const GSList* item = arv_gc_enumeration_get_entries(ARV_GC_ENUMERATION(selector));
-         item != nullptr; item = item->next, ++index) {
-        const char* entry = arv_gc_feature_node_get_name(ARV_GC_FEATURE_NODE(item->data));
-        if (entry == nullptr) continue;
-        if (wanted == entry) {
-            selected = entry;
-            break;
-        }
-        if (index == position) selected = entry;
+    if (std::find(lines.begin(), lines.end(), wanted) != lines.end()) {
+        selected = wanted;
+    } else if (const size_t position = name == "Line0Status" ? 0 : 1; position < lines.size()) {
+        selected = lines[position];
     }
     if (selected.empty()) return 0;
     auto ref = std::make_shared<NodeRef>();

@@ -73,6 +73,9 @@ private:
     // camera has neither form.
     uintptr_t LineStatusStandIn(const std::shared_ptr<Camera>& self, const std::string& name);
     ArvGcNode* Feature(const char* name) const;
+    // The entries of the line selector that are input lines: those whose LineMode reads Input,
+    // or every entry of a camera without LineMode (or that is gone).
+    std::vector<std::string> InputLines(ArvGcNode* selector);
 
     std::string id_;
     std::shared_ptr<Factory> factory_;
