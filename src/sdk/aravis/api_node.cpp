@@ -186,6 +186,34 @@ J_Status WriteText(ArvGcNode* node, const char* value, GErrorSlot& error) {
     return J_OK;
 }
 
+enum class Bound { kMin, kMax };
+
+// The lowest or highest value of an integer node; of a floating-point exposure time, the lowest
+// or highest whole microseconds within its range.
+J_Status IntegerBound(const char* function, J_NodeHandle node, Bound bound, int64_t* value) {
+    return WithCameraNode(function, node, [&](Camera& camera, ArvGcNode* target) -> J_Status {
+        if (value == nullptr) return J_ERR_INVALID_PARAMETER;
+        const bool min = bound == Bound::kMin;
+        GErrorSlot error;
+        int64_t read = 0;
+        if (NodeTypeCode(target) == J_NODE_INTEGER) {
+            auto* const integer = ARV_GC_INTEGER(target);
+            read = min ? arv_gc_integer_get_min(integer, error.out())
+                       : arv_gc_integer_get_max(integer, error.out());
+        } else if (ExposureInMicroseconds(target)) {
+            auto* const exposure = ARV_GC_FLOAT(target);
+            read =
+                static_cast<int64_t>(min ? std::ceil(arv_gc_float_get_min(exposure, error.out()))
+                                         : std::floor(arv_gc_float_get_max(exposure, error.out())));
+        } else {
+            return J_ERR_WRONG_NODE_TYPE;
+        }
+        if (J_Status s = Finish(camera, function, target, error)) return s;
+        *value = read;
+        return J_OK;
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -361,45 +389,11 @@ J_EXPORT J_Status J_CALL J_Node_SetValueString(J_NodeHandle node, uint32_t /*ver
 }
 
 J_EXPORT J_Status J_CALL J_Node_GetMinInt64(J_NodeHandle node, int64_t* value) {
-    return WithCameraNode(
-        "J_Node_GetMinInt64", node, [&](Camera& camera, ArvGcNode* target) -> J_Status {
-            if (value == nullptr) return J_ERR_INVALID_PARAMETER;
-            GErrorSlot error;
-            int64_t read = 0;
-            if (NodeTypeCode(target) == J_NODE_INTEGER) {
-                read = arv_gc_integer_get_min(ARV_GC_INTEGER(target), error.out());
-            } else if (ExposureInMicroseconds(target)) {
-                // The lowest whole microseconds within the range.
-                read = static_cast<int64_t>(
-                    std::ceil(arv_gc_float_get_min(ARV_GC_FLOAT(target), error.out())));
-            } else {
-                return J_ERR_WRONG_NODE_TYPE;
-            }
-            if (J_Status s = Finish(camera, "J_Node_GetMinInt64", target, error)) return s;
-            *value = read;
-            return J_OK;
-        });
+    return IntegerBound("J_Node_GetMinInt64", node, Bound::kMin, value);
 }
 
 J_EXPORT J_Status J_CALL J_Node_GetMaxInt64(J_NodeHandle node, int64_t* value) {
-    return WithCameraNode(
-        "J_Node_GetMaxInt64", node, [&](Camera& camera, ArvGcNode* target) -> J_Status {
-            if (value == nullptr) return J_ERR_INVALID_PARAMETER;
-            GErrorSlot error;
-            int64_t read = 0;
-            if (NodeTypeCode(target) == J_NODE_INTEGER) {
-                read = arv_gc_integer_get_max(ARV_GC_INTEGER(target), error.out());
-            } else if (ExposureInMicroseconds(target)) {
-                // The highest whole microseconds within the range.
-                read = static_cast<int64_t>(
-                    std::floor(arv_gc_float_get_max(ARV_GC_FLOAT(target), error.out())));
-            } else {
-                return J_ERR_WRONG_NODE_TYPE;
-            }
-            if (J_Status s = Finish(camera, "J_Node_GetMaxInt64", target, error)) return s;
-            *value = read;
-            return J_OK;
-        });
+    return IntegerBound("J_Node_GetMaxInt64", node, Bound::kMax, value);
 }
 
 J_EXPORT J_Status J_CALL J_Node_GetMinDouble(J_NodeHandle node, double* value) {
