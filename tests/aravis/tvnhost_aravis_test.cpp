@@ -96,6 +96,21 @@ TEST(AravisTvnhost, EnumerationsOfTheCatalogueTakeTheirEntriesByName) {
     EXPECT_NE(info.out.find("bits per pixel:     16"), std::string::npos) << info.out;
 }
 
+TEST(AravisTvnhost, TheExposureAdjustmentReachesAFloatingPointExposureTime) {
+    FakeCamera fake;
+    const auto info = RunTvnhost({"info"}, OnAravis());
+    ASSERT_EQ(info.exit_code, 0) << info.err;
+    EXPECT_NE(info.out.find("Exposure Time (us) [key 11]: 10000 (10 to 10000000)"),
+              std::string::npos)
+        << info.out;
+    const auto set = RunTvnhost({"set", "-a", "11=2500"}, OnAravis());
+    ASSERT_EQ(set.exit_code, 0) << set.err;
+    const auto after = RunTvnhost({"info"}, OnAravis());
+    EXPECT_NE(after.out.find("Exposure Time (us) [key 11]: 2500 (10 to 10000000)"),
+              std::string::npos)
+        << after.out;
+}
+
 TEST(AravisTvnhost, ACameraAnotherHostControlsIsNotTaken) {
     FakeCamera fake;
     arv_update_device_list();
