@@ -60,10 +60,15 @@ TEST(AravisTvnhost, GrabsAHundredFramesToFiles) {
     EXPECT_EQ(PngCount(folder), 100u);
     EXPECT_TRUE(std::filesystem::exists(folder / "frames.csv"));
     EXPECT_EQ(SummaryValue(run.out, "frames"), "100");
-    // Lost frames are frames: never more than the camera sent while the grab ran.
+    // Lost frames are frames: never more than the camera sent while the grab ran (at its 25
+    // frames a second), however slow the machine; a count of packets would be thousands a frame.
     const std::string lost = SummaryValue(run.out, "lost frames");
     ASSERT_NE(lost.find(" (reported by the camera)"), std::string::npos) << run.out;
-    EXPECT_LT(std::stoll(lost), 100) << run.out;
+    const std::string rate = SummaryValue(run.out, "frame rate");
+    const size_t seconds_at = rate.rfind("; ");
+    ASSERT_NE(seconds_at, std::string::npos) << run.out;
+    const double seconds = std::stod(rate.substr(seconds_at + 2));
+    EXPECT_LE(static_cast<double>(std::stoll(lost)), (seconds + 1) * 25) << run.out;
     EXPECT_NE(SummaryValue(run.out, "packets").find(" resent, "), std::string::npos) << run.out;
     EXPECT_NE(SummaryValue(run.out, "packets").find(" missing (reported by Aravis)"),
               std::string::npos)
