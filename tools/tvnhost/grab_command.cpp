@@ -111,6 +111,10 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
     } else {
         out << "not reported\n";
     }
+    if (result.packets) {
+        out << "  packets:      " << result.packets->resent << " resent, "
+            << result.packets->missing << " missing (reported by Aravis)\n";
+    }
     if (store != nullptr) {
         out << "  written:      ";
         if (store->png_files() > 0) out << store->png_files() << " PNG files, ";

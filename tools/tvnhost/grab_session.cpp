@@ -292,6 +292,7 @@ GrabResult GrabSession::Run() {
     result.read_waits = read_waits_;
     result.dropped = dropped_;
     result.lost_frames = debug_.LostFrames();
+    result.packets = debug_.AravisPackets();
     result.wall_seconds = static_cast<double>(end - start) / 1e9;
     std::lock_guard<std::mutex> lock(failure_lock_);
     result.stop = failure_code_ ? GrabResult::Stop::kFailure : stop_reason_;
