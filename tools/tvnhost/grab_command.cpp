@@ -11,6 +11,7 @@
 #include "input_trigger.h"
 #include "interrupt.h"
 #include "loaded_grabber.h"
+#include "path_text.h"
 #include "terminal.h"
 #include "time_source_report.h"
 
@@ -119,7 +120,7 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
         }
         // A frames.csv that lost a row is not claimed as written.
         if (store->csv_complete()) out << "frames.csv, ";
-        out << "in " << store->folder().string() << '\n';
+        out << "in " << PathText(store->folder()) << '\n';
         if (!store->csv_complete()) {
             out << "  incomplete:   frames.csv, which lists only the first " << store->csv_rows()
                 << " frames\n";
