@@ -42,8 +42,8 @@ TEST_P(TvnhostPaths, EveryPathReachesTheSystemWhole) {
     const std::string registry = tvn::test::UniqueRegistryPath() + name + "\\";
     const std::filesystem::path out = folder / PathFromText("frames " + name);
 
-    const auto run = RunTvnhost({"--module", PathText(module), "--registry", registry, "grab",
-                                 "-n", "2", "--progress", "none", "--out", PathText(out)},
+    const auto run = RunTvnhost({"--module", PathText(module), "--registry", registry, "grab", "-n",
+                                 "2", "--progress", "none", "--out", PathText(out)},
                                 {{"TVN_SIM_CAMERAS", PathText(cameras)}});
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_EQ(SummaryValue(run.out, "image").find("64 x 8 at (0, 0)"), 0u) << run.out;
@@ -69,11 +69,13 @@ TEST_P(TvnhostPaths, EveryPathReachesTheSystemWhole) {
                                        " does not exist (--module gives another path)"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, TvnhostPaths,
-    testing::Values(NameCase{"Accented", "Tëst Ördner café"}, NameCase{"Greek", "Κάμερα Ω"},
-                    NameCase{"Cjk", "相机 カメラ"}),
-    [](const testing::TestParamInfo<NameCase>& param) { return param.param.label; });
+INSTANTIATE_TEST_SUITE_P(Names, TvnhostPaths,
+                         testing::Values(NameCase{"Accented", "Tëst Ördner café"},
+                                         NameCase{"Greek", "Κάμερα Ω"},
+                                         NameCase{"Cjk", "相机 カメラ"}),
+                         [](const testing::TestParamInfo<NameCase>& param) {
+                             return param.param.label;
+                         });
 
 }  // namespace
 }  // namespace tvnhost::test

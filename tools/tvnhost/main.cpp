@@ -176,11 +176,12 @@ int Run(int argc, const char* const* argv) {
                                : "expected WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y, got " + text;
                 },
                 "WxH[+X+Y]");
-    CLI::Option* out_option = grab->add_option(
-        "-o,--out", out_folder,
-        "write every image into this folder (PNG where the format allows, else raw bytes with "
-        "a JSON description) and frames.csv with every image's time stamp")
-        ->check(kNotEmpty);
+    CLI::Option* out_option =
+        grab->add_option("-o,--out", out_folder,
+                         "write every image into this folder (PNG where the format allows, else "
+                         "raw bytes with "
+                         "a JSON description) and frames.csv with every image's time stamp")
+            ->check(kNotEmpty);
     grab->add_option("--timeout", grab_options.timeout_seconds,
                      "give up when no image arrives within this many seconds of the start of "
                      "acquisition or of the release of the image before")
