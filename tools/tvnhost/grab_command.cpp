@@ -132,6 +132,30 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
     }
 }
 
+std::string RegionText(int32_t width, int32_t height, int32_t x, int32_t y) {
+    return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+           std::to_string(y);
+}
+
+// Sets the region and says when the camera did not take it as asked: bounded to the sensor, or
+// refused, keeping the region it had.
+void SetRegionOfInterest(Grabber& grabber, const RegionOfInterest& roi, std::ostream& out) {
+    const ImageFormat before = grabber.ReadImageFormat();
+    CheckedCall("setting the region of interest", [&] {
+        return grabber.image()->SetROI(roi.width, roi.height, roi.x_offset, roi.y_offset);
+    });
+    const ImageFormat set = grabber.ReadImageFormat();
+    const std::string asked = RegionText(roi.width, roi.height, roi.x_offset, roi.y_offset);
+    const std::string now = RegionText(set.width, set.height, set.x_offset, set.y_offset);
+    if (now == asked) return;
+    if (now == RegionText(before.width, before.height, before.x_offset, before.y_offset)) {
+        out << "The camera refused the region of interest " << asked << " and kept " << now
+            << ".\n";
+    } else {
+        out << "The camera bounded the region of interest " << asked << " to " << now << ".\n";
+    }
+}
+
 // Arms the start condition and waits for it; false when Ctrl-C came first.
 bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebugOutput& debug,
                   std::ostream& out) {
@@ -146,7 +170,8 @@ bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebug
         debug.Relay();
         if (InterruptCount() > 0) {
             trigger.Disarm();
-            out << "interrupted by Ctrl-C before the start condition was met\n";
+            out << "interrupted by " << SignalName(InterruptSignal())
+                << " before the start condition was met\n";
             return false;
         }
     }
@@ -176,18 +201,7 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     LoadedGrabber loaded(common);
     debug.Relay();
     Grabber& grabber = loaded.grabber();
-    if (options.roi) {
-        const RegionOfInterest& roi = *options.roi;
-        CheckedCall("setting the region of interest", [&] {
-            return grabber.image()->SetROI(roi.width, roi.height, roi.x_offset, roi.y_offset);
-        });
-        const ImageFormat set = grabber.ReadImageFormat();
-        if (set.width != roi.width || set.height != roi.height || set.x_offset != roi.x_offset ||
-            set.y_offset != roi.y_offset) {
-            out << "The camera bounded the region of interest to " << set.width << "x" << set.height
-                << "+" << set.x_offset << "+" << set.y_offset << ".\n";
-        }
-    }
+    if (options.roi) SetRegionOfInterest(grabber, *options.roi, out);
     if (store) store->Begin(grabber.ReadImageFormat());
 
     InstallInterruptHandler();
