@@ -8,6 +8,10 @@ namespace {
 
 // Written by the stream thread when it ends (the misspelt prefix is the module's own).
 constexpr std::string_view kLostFrames = "JAI GiGE- Number of lost frames ";
+// The registry store's lines begin so; those that end or hold these say a change was not kept.
+constexpr std::string_view kStoreLine = "Registry file ";
+constexpr std::string_view kStoreUnused = ": no registry store is used";
+constexpr std::string_view kStoreFailures[] = {" could not be ", ": the change is not written"};
 
 }  // namespace
 
@@ -20,6 +24,19 @@ void ModuleDebugOutput::Relay(ProgressDisplay* progress) {
     if (progress != nullptr) progress->Clear();
     for (; relayed_ < lines.size(); ++relayed_) out_ << "[module] " << lines[relayed_] << '\n';
     out_.flush();
+}
+
+std::vector<std::string> ModuleDebugOutput::StoreFaults() const {
+    std::vector<std::string> faults;
+    for (const std::string& line : capture_.Lines()) {
+        if (!line.starts_with(kStoreLine)) continue;
+        bool fault = line.ends_with(kStoreUnused);
+        for (const std::string_view failure : kStoreFailures) {
+            fault = fault || line.find(failure) != std::string::npos;
+        }
+        if (fault) faults.push_back(line);
+    }
+    return faults;
 }
 
 std::optional<int64_t> ModuleDebugOutput::LostFrames() const {

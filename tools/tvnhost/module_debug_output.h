@@ -24,6 +24,9 @@ public:
     void Relay(ProgressDisplay* progress = nullptr);
     // The lost-frame count of the last stop of grabbing, when the module reported one.
     std::optional<int64_t> LostFrames() const;
+    // The registry store's reports that changes were not kept: a store that is not used (not a
+    // regular file, in a folder that cannot be), or one that could not be written.
+    std::vector<std::string> StoreFaults() const;
     // Every line the module wrote so far.
     std::vector<std::string> Lines() const { return capture_.Lines(); }
 
