@@ -8,6 +8,7 @@
 #include "frame_store.h"
 #include "grab_session.h"
 #include "host_error.h"
+#include "input_level.h"
 #include "input_trigger.h"
 #include "interrupt.h"
 #include "loaded_grabber.h"
@@ -156,6 +157,28 @@ void SetRegionOfInterest(Grabber& grabber, const RegionOfInterest& roi, std::ost
     }
 }
 
+std::string LineLabel(const InputTrigger& trigger, int line) {
+    return "input line " + std::to_string(line) + " (" + trigger.LineName(line) + ")";
+}
+
+// A line that gives no level would be watched for ever without a word: it is read once first.
+void CheckLineReadable(const Grabber& grabber, const InputTrigger& trigger, int line) {
+    if (ReadInputLevel(grabber, trigger.LineMask(line)) == InputLevel::kUnreadable) {
+        throw HostError(
+            ExitCode::kFailure,
+            LineLabel(trigger, line) + " cannot be read: the camera gives no level for it");
+    }
+}
+
+// Why the watch armed when the module had written `armed_at` lines has ended; empty while it
+// goes on.
+std::string WatchFailure(const InputTrigger& trigger, int line, const ModuleDebugOutput& debug,
+                         std::size_t armed_at) {
+    if (!debug.MonitoringFailedSince(armed_at)) return {};
+    return LineLabel(trigger, line) +
+           " could not be read: the module stopped watching it (Pooling ended because IO Error)";
+}
+
 // Arms the start condition and waits for it; false when Ctrl-C came first.
 bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebugOutput& debug,
                   std::ostream& out) {
@@ -164,10 +187,16 @@ bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebug
     const std::string what =
         std::string(LineConditionName(start)) + " on " + trigger.LineName(options.start_line);
     trigger.StoreStart(start, options.start_line);
+    const std::size_t armed_at = debug.LineCount();
     trigger.Arm(start, options.start_line, options.input_delay_ms);
     out << "waiting for " << what << " to start grabbing\n" << std::flush;
     while (!trigger.Wait(kTickMs)) {
         debug.Relay();
+        if (const std::string failure = WatchFailure(trigger, options.start_line, debug, armed_at);
+            !failure.empty()) {
+            trigger.Disarm();
+            throw HostError(ExitCode::kFailure, failure);
+        }
         if (InterruptCount() > 0) {
             trigger.Disarm();
             out << "interrupted by " << SignalName(InterruptSignal())
@@ -212,14 +241,20 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     std::unique_ptr<InputTrigger> trigger;
     if (options.start_on || options.stop_on) {
         trigger = std::make_unique<InputTrigger>(loaded.module());
+        if (options.start_on) CheckLineReadable(grabber, *trigger, options.start_line);
+        if (options.stop_on) CheckLineReadable(grabber, *trigger, options.stop_line);
         if (options.start_on && !WaitForStart(*trigger, options, debug, out)) {
             return ExitCode::kSuccess;
         }
         if (options.stop_on) {
             const LineCondition stop = *ParseLineCondition(*options.stop_on);
             trigger->StoreStop(stop, options.stop_line);
+            const std::size_t armed_at = debug.LineCount();
             trigger->Arm(stop, options.stop_line, options.input_delay_ms);
             limits.stop_signal = [&trigger] { return trigger->Fired(); };
+            limits.stop_signal_failure = [&trigger, &debug, &options, armed_at] {
+                return WatchFailure(*trigger, options.stop_line, debug, armed_at);
+            };
         } else {
             trigger->Disarm();
         }

@@ -8,6 +8,9 @@ namespace {
 
 // Written by the stream thread when it ends (the misspelt prefix is the module's own).
 constexpr std::string_view kLostFrames = "JAI GiGE- Number of lost frames ";
+// Written by the I/O module when a read of the watched line fails: the watch ends without a call.
+constexpr std::string_view kMonitoringFailed =
+    "Zendrilux - IOModule - Pooling ended because IO Error";
 // The registry store's lines begin so; those that end or hold these say a change was not kept.
 constexpr std::string_view kStoreLine = "Registry file ";
 constexpr std::string_view kStoreUnused = ": no registry store is used";
@@ -24,6 +27,14 @@ void ModuleDebugOutput::Relay(ProgressDisplay* progress) {
     if (progress != nullptr) progress->Clear();
     for (; relayed_ < lines.size(); ++relayed_) out_ << "[module] " << lines[relayed_] << '\n';
     out_.flush();
+}
+
+bool ModuleDebugOutput::MonitoringFailedSince(std::size_t from) const {
+    const auto lines = capture_.Lines();
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (lines[i] == kMonitoringFailed) return true;
+    }
+    return false;
 }
 
 std::vector<std::string> ModuleDebugOutput::StoreFaults() const {
