@@ -1,4 +1,3 @@
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,20 +37,6 @@ ProgressDisplay::Mode ProgressMode(GrabOptions::Progress progress) {
                                       : ProgressDisplay::Mode::kLines;
 }
 
-std::string SignalName(int signal_number) {
-    switch (signal_number) {
-        case SIGTERM:
-            return "SIGTERM";
-#if defined(SIGHUP)
-        case SIGHUP:
-            return "SIGHUP";
-#endif
-        default:
-            break;
-    }
-    return "Ctrl-C";
-}
-
 std::string StopText(const GrabResult& result, const GrabOptions& options) {
     switch (result.stop) {
         case GrabResult::Stop::kFrames:
@@ -60,7 +45,7 @@ std::string StopText(const GrabResult& result, const GrabOptions& options) {
         case GrabResult::Stop::kDuration:
             return "after " + Shortest(*options.seconds) + " s";
         case GrabResult::Stop::kInterrupt:
-            return "by " + SignalName(InterruptSignal());
+            return "by " + InterruptName();
         case GrabResult::Stop::kSignal:
             return "by the stop condition (" + options.stop_on.value_or("") + " on input line " +
                    std::to_string(options.stop_line) + ")";
@@ -199,8 +184,7 @@ bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebug
         }
         if (InterruptCount() > 0) {
             trigger.Disarm();
-            out << "interrupted by " << SignalName(InterruptSignal())
-                << " before the start condition was met\n";
+            out << "interrupted by " << InterruptName() << " before the start condition was met\n";
             return false;
         }
     }

@@ -16,6 +16,7 @@
 #include "commands.h"
 #include "grabber_module.h"
 #include "host_error.h"
+#include "interrupt.h"
 #include "module_debug_output.h"
 #include "path_text.h"
 #include "platform/text.h"
@@ -310,7 +311,11 @@ int main(int argc, char** argv) {
         const std::vector<std::string> arguments = CommandLine(argc, argv);
         std::vector<const char*> pointers;
         for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-        return Run(static_cast<int>(pointers.size()), pointers.data());
+        const int code = Run(static_cast<int>(pointers.size()), pointers.data());
+        std::cout.flush();
+        std::cerr.flush();
+        tvnhost::RunEnded();
+        return code;
     } catch (...) {
         std::cerr << "tvnhost: unexpected failure\n";
         return Code(ExitCode::kFailure);
