@@ -75,23 +75,13 @@ TEST(TvnhostFeatures, SetReachesAnyFeatureByNameAndTheNextRunFindsItBack) {
 // catalogue holds, and the rest is its value.
 TEST(TvnhostFeatures, SetReachesFeaturesAndEntriesWhoseNamesHoldEquals) {
     const auto folder = NewFolder("equals");
-    WriteTextFile(folder / "world.json", R"({"cameras": [{"model": "CM-080GE", "serialNumber": "E1",
-        "macAddress": "00-0C-DF-04-00-0E", "cameraIds": ["GigE::FD::E"],
-        "sensor": {"width": 64, "height": 8}, "features": [
-        {"name": "ImageFormatControl", "kind": "category", "features": [
-          {"name": "Width", "kind": "integer", "min": 1, "max": 64, "value": 64},
-          {"name": "Height", "kind": "integer", "min": 1, "max": 8, "value": 8},
-          {"name": "PixelFormat", "kind": "enumeration",
-           "entries": [{"name": "Mono8", "value": "0x01080001"}]}]},
-        {"name": "AcquisitionControl", "kind": "category", "features": [
-          {"name": "AcquisitionStart", "kind": "command"},
-          {"name": "AcquisitionStop", "kind": "command"}]},
+    WriteTextFile(folder / "world.json", BareWorld(R"(
         {"name": "Custom", "kind": "category", "features": [
           {"name": "Ratio", "kind": "integer", "min": 0, "max": 10},
           {"name": "Ratio=A", "kind": "integer", "min": 0, "max": 10},
           {"name": "Mode", "kind": "enumeration",
            "entries": [{"name": "Plain", "value": 0}, {"name": "a=b", "value": 1}]},
-          {"name": "Reset=Now", "kind": "command"}]}]}]})");
+          {"name": "Reset=Now", "kind": "command"}]})"));
     const auto run = RunTvnhost({"set", "-f", "Custom/Ratio=A=7", "-f", "Custom/Ratio=3", "-f",
                                  "Custom/Mode=a=b", "-f", "Custom/Reset=Now"},
                                 {{"TVN_SIM_CAMERAS", (folder / "world.json").string()}});

@@ -51,18 +51,9 @@ TEST(TvnhostTrigger, LineThatCannotBeReadIsNamedBeforeAnythingIsArmed) {
     };
     // No Line0Status at all; a Line1Status that cannot be read (not available).
     const auto folder = NewFolder("unreadable");
-    WriteTextFile(folder / "world.json", R"({"cameras": [{"model": "CM-080GE", "serialNumber": "N1",
-        "macAddress": "00-0C-DF-04-00-0C", "cameraIds": ["GigE::FD::C"], "features": [
-        {"name": "ImageFormatControl", "kind": "category", "features": [
-          {"name": "Width", "kind": "integer", "min": 1, "max": 64, "value": 64},
-          {"name": "Height", "kind": "integer", "min": 1, "max": 8, "value": 8},
-          {"name": "PixelFormat", "kind": "enumeration",
-           "entries": [{"name": "Mono8", "value": "0x01080001"}]}]},
-        {"name": "AcquisitionControl", "kind": "category", "features": [
-          {"name": "AcquisitionStart", "kind": "command"},
-          {"name": "AcquisitionStop", "kind": "command"}]},
+    WriteTextFile(folder / "world.json", BareWorld(R"(
         {"name": "DigitalIO", "kind": "category", "features": [
-          {"name": "Line1Status", "kind": "boolean", "access": "NA"}]}]}]})");
+          {"name": "Line1Status", "kind": "boolean", "access": "NA"}]})"));
     for (const Case& c :
          {Case{"no status node", {"--start-on", "rising"}, "input line 0 (Input 0)"},
           Case{"stop line without status node", {"--stop-on", "low"}, "input line 0 (Input 0)"},

@@ -310,6 +310,7 @@ int main(int argc, char** argv) {
     try {
         const std::vector<std::string> arguments = CommandLine(argc, argv);
         std::vector<const char*> pointers;
+        pointers.reserve(arguments.size());
         for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
         const int code = Run(static_cast<int>(pointers.size()), pointers.data());
         std::cout.flush();
@@ -318,6 +319,7 @@ int main(int argc, char** argv) {
         return code;
     } catch (...) {
         std::cerr << "tvnhost: unexpected failure\n";
+        tvnhost::RunEnded();
         return Code(ExitCode::kFailure);
     }
 }
