@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/text.h"
+
 namespace tvnhost {
 namespace {
 
@@ -32,31 +34,17 @@ bool InRanges(const std::array<std::pair<char32_t, char32_t>, size>& ranges, cha
     });
 }
 
-// The columns a UTF-8 text takes on a terminal. A byte that starts no valid sequence counts as
-// one column, as a terminal shows it as one replacement sign.
+// The columns a UTF-8 text takes on a terminal (a byte that starts no valid sequence is shown
+// as one replacement sign).
 std::size_t DisplayWidth(const std::string& text) {
+    const std::u16string units = tvn::platform::Utf8ToUtf16(text);
     std::size_t width = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80         ? 1
-                                   : lead >> 5 == 0x6  ? 2
-                                   : lead >> 4 == 0xE  ? 3
-                                   : lead >> 3 == 0x1E ? 4
-                                                       : 1;
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = at + length <= text.size();
-        for (std::size_t i = 1; valid && i < length; ++i) {
-            const auto next = static_cast<unsigned char>(text[at + i]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            width += 1;
-            at += 1;
-            continue;
+    for (std::size_t at = 0; at < units.size(); ++at) {
+        char32_t code = units[at];
+        if (code >= 0xD800 && code < 0xDC00 && at + 1 < units.size()) {  // a surrogate pair
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[++at] - 0xDC00);
         }
         width += InRanges(kZeroWidth, code) ? 0 : InRanges(kDoubleWidth, code) ? 2 : 1;
-        at += length;
     }
     return width;
 }
