@@ -80,6 +80,9 @@ TEST(TvnhostOutput, FileSizeLimitEndsTheGrabLikeAFullDisk) {
     for (const Case& c : {Case{"no file may grow", 0, false, "frames.csv", false},
                           Case{"no image fits", 1, false, "frame_000000.png", true},
                           Case{"frames.csv outgrows it", 1, true, "frames.csv", true}}) {
+#if defined(__SANITIZE_THREAD__)
+        if (c.blocks == 0) continue;  // the thread sanitizer's runtime cannot start under it
+#endif
         const auto folder = NewFolder("limit");
         const auto out = folder / "frames";
         WriteTextFile(folder / "world.json",
