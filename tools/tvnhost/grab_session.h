@@ -26,6 +26,8 @@ struct GrabLimits {
     // then from the release of the image before), gets none for this long.
     double image_timeout_seconds = 10;
     std::function<bool()> stop_signal;  // when set: stop once it answers true
+    // When set: fail the grab once it answers a reason (the stop signal can no longer come).
+    std::function<std::string()> stop_signal_failure;
 };
 
 struct GrabResult {

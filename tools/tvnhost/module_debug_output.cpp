@@ -19,6 +19,13 @@ std::optional<int64_t> LeadingNumber(std::string_view& text) {
     text.remove_prefix(static_cast<size_t>(end - text.data()));
     return value;
 }
+// Written by the I/O module when a read of the watched line fails: the watch ends without a call.
+constexpr std::string_view kMonitoringFailed =
+    "Zendrilux - IOModule - Pooling ended because IO Error";
+// The registry store's lines begin so; those that end or hold these say a change was not kept.
+constexpr std::string_view kStoreLine = "Registry file ";
+constexpr std::string_view kStoreUnused = ": no registry store is used";
+constexpr std::string_view kStoreFailures[] = {" could not be ", ": the change is not written"};
 
 }  // namespace
 
@@ -31,6 +38,27 @@ void ModuleDebugOutput::Relay(ProgressDisplay* progress) {
     if (progress != nullptr) progress->Clear();
     for (; relayed_ < lines.size(); ++relayed_) out_ << "[module] " << lines[relayed_] << '\n';
     out_.flush();
+}
+
+bool ModuleDebugOutput::MonitoringFailedSince(std::size_t from) const {
+    const auto lines = capture_.Lines();
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (lines[i] == kMonitoringFailed) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> ModuleDebugOutput::StoreFaults() const {
+    std::vector<std::string> faults;
+    for (const std::string& line : capture_.Lines()) {
+        if (!line.starts_with(kStoreLine)) continue;
+        bool fault = line.ends_with(kStoreUnused);
+        for (const std::string_view failure : kStoreFailures) {
+            fault = fault || line.find(failure) != std::string::npos;
+        }
+        if (fault) faults.push_back(line);
+    }
+    return faults;
 }
 
 std::optional<int64_t> ModuleDebugOutput::LostFrames() const {

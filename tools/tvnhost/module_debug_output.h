@@ -33,6 +33,13 @@ public:
     // The resent and missing packets the Aravis camera SDK reported when grabbing stopped; none
     // on another SDK.
     std::optional<PacketCounts> AravisPackets() const;
+    // The registry store's reports that changes were not kept: a store that is not used (not a
+    // regular file, in a folder that cannot be), or one that could not be written.
+    std::vector<std::string> StoreFaults() const;
+    // How many lines the module wrote so far, and whether its monitoring of an input line ended
+    // for a failed read after the first `from` of them.
+    std::size_t LineCount() const { return capture_.Lines().size(); }
+    bool MonitoringFailedSince(std::size_t from) const;
     // Every line the module wrote so far.
     std::vector<std::string> Lines() const { return capture_.Lines(); }
 
