@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
@@ -67,16 +68,27 @@ void CJAICard::SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t o
     width_ = width;
     height_ = height;
 
-    // Every write is attempted, also after one failed.
-    bool failed = false;
-    const auto write = [&](J_NodeHandle node, int32_t value) {
-        last_result_ = J_Node_SetValueInt64(node, 0, int64_t{value});
-        failed |= last_result_ != J_OK;
+    // Every write is attempted, also after one failed. A camera whose size maximum follows the
+    // offset refuses a size that does not fit beside the old offset, one whose offset maximum
+    // follows the size refuses an offset beside the old size: each refused write is tried once
+    // more after the others, so that every region within the bounds is reached from every other.
+    struct Write {
+        J_NodeHandle node;
+        int32_t value;
     };
-    write(width_node, width);
-    write(height_node, height);
-    if (has_offset_x) write(offset_x_node, offset_x);
-    if (has_offset_y) write(offset_y_node, offset_y);
+    std::vector<Write> writes{{width_node, width}, {height_node, height}};
+    if (has_offset_x) writes.push_back({offset_x_node, offset_x});
+    if (has_offset_y) writes.push_back({offset_y_node, offset_y});
+    std::vector<Write> refused;
+    for (const Write& next : writes) {
+        last_result_ = J_Node_SetValueInt64(next.node, 0, int64_t{next.value});
+        if (last_result_ != J_OK) refused.push_back(next);
+    }
+    bool failed = false;
+    for (const Write& again : refused) {
+        last_result_ = J_Node_SetValueInt64(again.node, 0, int64_t{again.value});
+        failed |= last_result_ != J_OK;
+    }
 
     // The camera may have refused a value: the cache, and with it every image the host lays
     // out, is what the camera has.

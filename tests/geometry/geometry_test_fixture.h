@@ -99,9 +99,10 @@ inline constexpr int32_t kSensorHeight = 1024;
 
 // A camera (1280 x 1024 unless told) whose region nodes take every size the card asks for
 // (widths in steps of 4, heights in steps of 2), with binning and every pixel format of the
-// table.
+// table. With `size_follows_offset` the sizes' maxima shrink as the offsets grow.
 inline std::string GeometryWorld(int32_t sensor_width = kSensorWidth,
-                                 int32_t sensor_height = kSensorHeight) {
+                                 int32_t sensor_height = kSensorHeight,
+                                 bool size_follows_offset = false) {
     std::string entries;
     for (const PixelFormatRow& row : KnownPixelFormats()) {
         if (!entries.empty()) entries += ",";
@@ -113,7 +114,8 @@ inline std::string GeometryWorld(int32_t sensor_width = kSensorWidth,
    "cameraIds": ["GigE::FD::00-0C-DF-0A-00-01"],
    "sensor": {"width": )json" +
            std::to_string(sensor_width) + R"json(, "height": )json" +
-           std::to_string(sensor_height) + R"json(},
+           std::to_string(sensor_height) + R"json(, "sizeFollowsOffset": )json" +
+           (size_follows_offset ? "true" : "false") + R"json(},
    "features": [
     {"name": "ImageFormatControl", "kind": "category", "features": [
       {"name": "Width", "kind": "integer", "min": 4, "max": 4096, "inc": 4, "value": 4096},

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "geometry_test_fixture.h"
@@ -50,10 +52,67 @@ INSTANTIATE_TEST_SUITE_P(
         RegionCase{"SmallestRegion", {0, 1, 0, 0}, {4, 2, 0, 0}}),
     [](const ::testing::TestParamInfo<RegionCase>& test) { return std::string(test.param.what); });
 
+// A move between two regions within the bounds, on a camera whose sizes' maxima follow the
+// offsets or not.
+struct RegionMove {
+    const char* what;
+    Region from;
+    Region to;
+};
+
+void PrintTo(const RegionMove& move, std::ostream* out) {
+    *out << move.what;
+}
+
+class RegionMoveTest : public GeometryTest,
+                       public ::testing::WithParamInterface<std::tuple<bool, RegionMove>> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(sim::Control::LoadJson(
+                      GeometryWorld(kSensorWidth, kSensorHeight, std::get<0>(GetParam()))),
+                  J_OK);
+        card_ = std::make_unique<CJAICard>(platform::AnsiToUtf16(registry_path_), directory_);
+    }
+};
+
+TEST_P(RegionMoveTest, EveryRegionIsReachedFromEveryOther) {
+    const RegionMove& move = std::get<1>(GetParam());
+    card_->SetROI(move.from.width, move.from.height, move.from.offset_x, move.from.offset_y);
+    ASSERT_EQ(CameraRegion(), move.from);
+    const platform::DebugCapture capture;
+    card_->SetROI(move.to.width, move.to.height, move.to.offset_x, move.to.offset_y);
+
+    EXPECT_EQ(CameraRegion(), move.to);
+    EXPECT_EQ(CachedRegion(), move.to);
+    EXPECT_FALSE(capture.Contains("=====================Error - SetROI==================="));
+    EXPECT_EQ(Saved("Image Size X"), static_cast<uint32_t>(move.to.width));
+    EXPECT_EQ(Saved("Image Offset Y"), static_cast<uint32_t>(move.to.offset_y));
+}
+
+constexpr Region kFullSensor{kSensorWidth, kSensorHeight, 0, 0};
+constexpr Region kSmallAtTheFarCorner{4, 2, kSensorWidth - 4, kSensorHeight - 2};
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, RegionMoveTest,
+    ::testing::Combine(
+        ::testing::Bool(),
+        ::testing::Values(
+            RegionMove{"SmallAtTheFarCornerToFull", kSmallAtTheFarCorner, kFullSensor},
+            RegionMove{"FullToSmallAtTheFarCorner", kFullSensor, kSmallAtTheFarCorner},
+            RegionMove{"FarCornerToNearCorner", kSmallAtTheFarCorner, {4, 2, 0, 0}},
+            RegionMove{"NearCornerToFarCorner", {4, 2, 0, 0}, kSmallAtTheFarCorner},
+            RegionMove{"WiderBesideASmallerOffset", {640, 480, 640, 544}, {1000, 800, 8, 4}},
+            RegionMove{"NarrowerBesideALargerOffset", {1000, 800, 8, 4}, {640, 480, 640, 544}})),
+    [](const ::testing::TestParamInfo<std::tuple<bool, RegionMove>>& test) {
+        return std::string(std::get<1>(test.param).what) +
+               (std::get<0>(test.param) ? "SizeFollowsOffset" : "OffsetFollowsSize");
+    });
+
 TEST_F(GeometryTest, FailedRegionWriteLogsSavesNothingAndFollowsTheCamera) {
     card_->AllocateBuffers(2);
     MarkBuffers();
-    ASSERT_EQ(sim::Control::Fail("J_Node_SetValueInt64", J_ERR_ACCESS_DENIED, 1, kCamera, "Height"),
+    // Refused at the first write and again when it is tried once more after the others.
+    ASSERT_EQ(sim::Control::Fail("J_Node_SetValueInt64", J_ERR_ACCESS_DENIED, 2, kCamera, "Height"),
               J_OK);
     const platform::DebugCapture capture;
     card_->SetROI(640, 480, 8, 0);

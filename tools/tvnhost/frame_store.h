@@ -13,6 +13,10 @@
 
 namespace tvnhost {
 
+// Creates the folder with its parents; throws HostError (kOutput) when it cannot be created or
+// is no folder.
+void CreateOutputFolder(const std::filesystem::path& folder);
+
 // The output folder of a grab: one file per image (PNG where the format has a PNG form, else the
 // raw bytes with a JSON description beside them) and frames.csv with every image's time stamp.
 // Every failure to write is a HostError with ExitCode::kOutput.

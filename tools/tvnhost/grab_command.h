@@ -33,13 +33,15 @@ GrabLimits LimitsOf(const GrabOptions& options);
 // With --start-on or --stop-on: makes the trigger on the module's input lines, waits for the
 // start condition, and arms the stop condition as the limits' stop signal. False when Ctrl-C
 // came before the start condition was met.
-bool ArmInputTriggers(const GrabberModule& module, const GrabOptions& options,
-                      ModuleDebugOutput& debug, std::ostream& out,
+// Each line is read once first: one that gives no level is a failure (HostError).
+bool ArmInputTriggers(const Grabber& grabber, const GrabberModule& module,
+                      const GrabOptions& options, ModuleDebugOutput& debug, std::ostream& out,
                       std::unique_ptr<InputTrigger>& trigger, GrabLimits& limits);
 // The time source of the grabber's last grab and, with a plug-in, the status it reports.
 std::string DescribeTimeSource(const Grabber& grabber, const ModuleDebugOutput& debug);
-// Sets the region of interest and says so when the camera bounded it.
-void ApplyRegionOfInterest(Grabber& grabber, const RegionOfInterest& roi, std::ostream& out);
+// Sets the region and says when the camera did not take it as asked: bounded to the sensor, or
+// refused, keeping the region it had.
+void SetRegionOfInterest(Grabber& grabber, const RegionOfInterest& roi, std::ostream& out);
 
 // `tvnhost grab` with --camera (several cameras on one timeline), --stats or --metrics.
 ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,

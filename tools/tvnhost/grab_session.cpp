@@ -225,6 +225,11 @@ void GrabSession::Supervise(int64_t start) {
                 stop_asked = now;
             }
         }
+        if (limits_.stop_signal_failure) {
+            if (const std::string reason = limits_.stop_signal_failure(); !reason.empty()) {
+                Fail(ExitCode::kFailure, reason);
+            }
+        }
         if (InterruptCount() > 1) abort_ = true;
         if (stop_ && now - stop_asked > kDrainNs) abort_ = true;  // the rest stays unread
         // A wake-up ends one wait of the thread, which may wait again before it sees the stop:
@@ -264,6 +269,7 @@ void GrabSession::GiveBack(GrabResult& result) {
         Fail(ExitCode::kFailure, "stopping acquisition failed: " + DescribeFailure(stopped));
     }
     result.lost_frames = debug_.LostFrames();
+    result.packets = debug_.AravisPackets();
     if (stopping) stopping.unlock();
     // Left in the filled list: images not read and buffers the camera did not fill.
     LONG left = 0;

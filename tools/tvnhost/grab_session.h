@@ -40,6 +40,8 @@ struct GrabLimits {
     // than one) are filled, itself among them: a disk or encoder slower than the camera then
     // costs saved images, never the camera's buffers.
     bool drop_late = false;
+    // When set: fail the grab once it answers a reason (the stop signal can no longer come).
+    std::function<std::string()> stop_signal_failure;
 };
 
 // The counts of a running grab, as any thread may read them at any time.
@@ -64,6 +66,7 @@ struct GrabResult {
     int32_t left_at_stop = 0;             // images or unfilled buffers in the filled list at stop
     int32_t maximum_usage = 0;            // the most filled images waiting at once, before the stop
     std::optional<int64_t> lost_frames;   // as the camera reported them
+    std::optional<PacketCounts> packets;  // as the Aravis camera SDK reported them
     double wall_seconds = 0;
     std::optional<ExitCode> failure_code;
     std::string failure;  // empty unless stop is kFailure

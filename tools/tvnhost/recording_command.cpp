@@ -20,6 +20,7 @@
 #include "metrics_server.h"
 #include "metrics_text.h"
 #include "output_file.h"
+#include "path_text.h"
 #include "stats_line.h"
 #include "timeline_pairing.h"
 
@@ -235,14 +236,7 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
                       ModuleDebugOutput& debug, std::ostream& out) {
     const bool several = !options.cameras.empty();
     // What can be found wrong is found before the cameras are touched.
-    if (options.out) {
-        std::error_code error;
-        std::filesystem::create_directories(*options.out, error);
-        if (error) {
-            throw HostError(ExitCode::kOutput, "cannot create the output folder " +
-                                                   options.out->string() + ": " + error.message());
-        }
-    }
+    if (options.out) CreateOutputFolder(*options.out);
     LiveFigures live(options);
     if (live.metrics() != nullptr)
         out << "metrics: " << live.metrics()->url() << '\n' << std::flush;
@@ -251,7 +245,7 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
     debug.Relay();
     for (CameraGrab& grab : grabs) {
         Grabber& grabber = grab.loaded->grabber();
-        if (options.roi) ApplyRegionOfInterest(grabber, *options.roi, out);
+        if (options.roi) SetRegionOfInterest(grabber, *options.roi, out);
         if (options.out) {
             grab.store = std::make_unique<FrameStore>(several ? *options.out / grab.camera.serial
                                                               : *options.out);
@@ -267,7 +261,8 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
     GrabLimits limits = LimitsOf(options);
     // The module's I/O functions watch the lines of the camera opened last.
     std::unique_ptr<InputTrigger> trigger;
-    if (!ArmInputTriggers(grabs.back().loaded->module(), options, debug, out, trigger, limits)) {
+    if (!ArmInputTriggers(grabs.back().loaded->grabber(), grabs.back().loaded->module(), options,
+                          debug, out, trigger, limits)) {
         return ExitCode::kSuccess;
     }
 
@@ -351,7 +346,7 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
         if (options.out) {
             try {
                 WriteTimeline(*options.out / "timeline.csv", grabs, results, rows);
-                out << "  written:      timeline.csv, in " << options.out->string() << '\n';
+                out << "  written:      timeline.csv, in " << PathText(*options.out) << '\n';
             } catch (const HostError& error) {
                 if (!failure) failure = error;
             }

@@ -208,28 +208,45 @@ void ChangeAdjustment(Grabber& grabber, const Change& change, std::ostream& out)
     }
 }
 
-// "GROUP/FEATURE=VALUE", or "GROUP/FEATURE" for a command.
+// "GROUP/FEATURE=VALUE", or "GROUP/FEATURE" for a command. A feature's name may hold '=', and so
+// may an entry's: the catalogue decides where the name ends.
 struct FeatureChange {
     std::string group;
-    std::string feature;
-    std::optional<std::string> value;
+    std::string rest;  // FEATURE or FEATURE=VALUE
 };
 
 std::vector<FeatureChange> ParseFeatureChanges(const std::vector<std::string>& texts) {
     std::vector<FeatureChange> changes;
     for (const std::string& text : texts) {
-        const size_t equals = text.find('=');
-        const std::string path = text.substr(0, equals);
-        const size_t slash = path.find('/');
-        if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) {
+        const size_t slash = text.find('/');
+        if (slash == std::string::npos || slash == 0 || slash + 1 == text.size() ||
+            text[slash + 1] == '=' || text.find('=') < slash) {
             throw HostError(ExitCode::kUsage,
                             "--feature expects GROUP/FEATURE=VALUE, got '" + text + "'");
         }
-        FeatureChange change{path.substr(0, slash), path.substr(slash + 1), std::nullopt};
-        if (equals != std::string::npos) change.value = text.substr(equals + 1);
-        changes.push_back(std::move(change));
+        changes.push_back({text.substr(0, slash), text.substr(slash + 1)});
     }
     return changes;
+}
+
+// A change's feature and value: the longest name before an '=' (or the whole text) that the
+// catalogue holds, so that "Ratio=A=7" sets the feature "Ratio=A" when there is one.
+struct ResolvedFeature {
+    std::string name;
+    std::optional<CatalogueFeature> feature;
+    std::optional<std::string> value;
+};
+
+ResolvedFeature ResolveFeature(ITavrinAdvanceSettingsProp* advanced, const FeatureChange& change) {
+    const std::string& rest = change.rest;
+    for (size_t end = rest.size(); end != std::string::npos && end > 0;
+         end = rest.rfind('=', end - 1)) {
+        if (auto feature = FindFeature(advanced, change.group, rest.substr(0, end))) {
+            return {rest.substr(0, end), feature,
+                    end == rest.size() ? std::nullopt : std::optional(rest.substr(end + 1))};
+        }
+    }
+    return {rest.substr(0, rest.find('=')), std::nullopt, std::nullopt};
 }
 
 std::optional<bool> ParseBoolean(const std::string& text) {
@@ -248,11 +265,11 @@ std::optional<FeatureEntry> ParseEntry(const std::vector<FeatureEntry>& entries,
     return std::nullopt;
 }
 
-void ChangeFeature(Grabber& grabber, const FeatureChange& change, std::ostream& out) {
+void ChangeFeature(Grabber& grabber, const FeatureChange& text, std::ostream& out) {
     ITavrinAdvanceSettingsProp* advanced = grabber.advanced();
-    const std::string label = change.group + "/" + change.feature;
-    const std::optional<CatalogueFeature> found =
-        FindFeature(advanced, change.group, change.feature);
+    const ResolvedFeature change = ResolveFeature(advanced, text);
+    const std::string label = text.group + "/" + change.name;
+    const std::optional<CatalogueFeature>& found = change.feature;
     if (!found) {
         throw HostError(ExitCode::kUsage,
                         "no feature " + label + " ('tvnhost info --all' lists them)");
@@ -375,6 +392,11 @@ ExitCode RunSet(const CommonOptions& common, const SetOptions& options, ModuleDe
         << format.y_offset << "), " << format.image_bytes << " bytes, format code "
         << format.format_code << " (" << FormatCodeName(format.format_code) << ")\n";
     debug.Relay();
+    // The camera has the values; the next opening applies only what was saved.
+    if (const std::vector<std::string> faults = debug.StoreFaults(); !faults.empty()) {
+        throw HostError(ExitCode::kOutput,
+                        "the camera took the changes, but they were not saved: " + faults.front());
+    }
     return ExitCode::kSuccess;
 }
 
