@@ -256,6 +256,32 @@ TEST(TvnhostRecording, LostFramesShowInTheStatisticsAndTheTimeline) {
     EXPECT_EQ(last->at("frames").get<uint64_t>(), stamps[1].size());
 }
 
+// A camera whose grab cannot start (its buffers would not fit in memory) keeps the others from
+// taking any image: all grabs start before the first image, or none does.
+TEST(TvnhostRecording, ACameraThatCannotStartKeepsTheOthersFromGrabbing) {
+    const auto folder = NewFolder("no-start");
+    WriteTextFile(folder / "world.json", R"({"cameras": [
+        {"model": "CM-080GE", "serialNumber": "SMALL1", "macAddress": "00-0C-DF-04-00-01",
+         "cameraIds": ["GigE::FD::1"], "sensor": {"width": 64, "height": 8},
+         "features": "builtin"},
+        {"model": "CM-080GE", "serialNumber": "HUGE2", "macAddress": "00-0C-DF-04-00-02",
+         "cameraIds": ["GigE::FD::2"], "sensor": {"width": 60000, "height": 60000},
+         "features": "builtin"}]})");
+    const auto run = RunTvnhost({"grab", "--camera", "SMALL1", "--camera", "HUGE2", "-n", "10",
+                                 "--progress", "none", "--out", (folder / "rec").string()},
+                                {{"TVN_SIM_CAMERAS", (folder / "world.json").string()}});
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    EXPECT_EQ(OwnErrorLines(run),
+              std::vector<std::string>{"tvnhost: allocating the buffers: Not Enough memory"});
+    const std::string small = "grab summary of CM-080GE [SMALL1]";
+    EXPECT_EQ(SummaryOf(run.out, small, "stopped"), "when the grab of CM-080GE [HUGE2] failed")
+        << run.out;
+    EXPECT_EQ(SummaryOf(run.out, small, "frames"), "0");
+    EXPECT_EQ(LeadingNumber(SummaryOf(run.out, small, "overruns")), 0u) << "nothing was queued";
+    EXPECT_EQ(SummaryOf(run.out, "grab summary of CM-080GE [HUGE2]", "stopped"), "by an error");
+    EXPECT_EQ(Lines(ReadFile(folder / "rec" / "SMALL1" / "frames.csv")).size(), 1u);
+}
+
 TEST(TvnhostRecording, CamerasThatCannotBeGrabbedTogetherAreRefusedBeforeGrabbing) {
     struct Case {
         std::vector<std::string> arguments;

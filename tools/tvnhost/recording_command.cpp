@@ -191,14 +191,19 @@ std::vector<CameraGrab> LoadCameras(const CommonOptions& common, const GrabOptio
     return grabs;
 }
 
-std::string CameraStopText(const std::vector<CameraGrab>& grabs, std::size_t index,
-                           const GrabResult& result, const GrabOptions& options,
+// How one camera's grab ended: by its own limit, or with the camera whose grab ended first.
+std::string CameraStopText(const std::vector<CameraGrab>& grabs,
+                           const std::vector<GrabResult>& results, std::size_t index,
+                           const GrabOptions& options,
                            const std::optional<std::size_t>& first_to_end, bool trigger_fired) {
-    if (result.stop == GrabResult::Stop::kSignal && !trigger_fired && first_to_end &&
-        *first_to_end != index) {
-        return "with " + grabs[*first_to_end].camera.name;
+    const GrabResult& result = results[index];
+    if (result.stop != GrabResult::Stop::kSignal || trigger_fired || !first_to_end ||
+        *first_to_end == index) {
+        return StopText(result, options);
     }
-    return StopText(result, options);
+    const std::string& other = grabs[*first_to_end].camera.name;
+    return results[*first_to_end].failure_code ? "when the grab of " + other + " failed"
+                                               : "with " + other;
 }
 
 // A cell names the frame by its number in the camera's frames.csv.
@@ -301,7 +306,14 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
             live_failure = error;  // the grab goes on; the failure is reported after it
         }
     };
-    const std::vector<GrabResult> results = together.Run(sessions, tick);
+    std::vector<GrabResult> results = together.Run(sessions, tick);
+    for (std::size_t i = 0; i < grabs.size(); ++i) {
+        // A grab that failed before it started has only its camera's format and buffer count.
+        if (results[i].buffers == 0) {
+            results[i].format = grabs[i].loaded->grabber().ReadImageFormat();
+            results[i].buffers = options.buffers;
+        }
+    }
     progress.Finish();
     const double elapsed = seconds_since(start, std::chrono::steady_clock::now());
 
@@ -326,7 +338,7 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
             several ? "grab summary of " + grabs[i].camera.name : std::string("grab summary");
         PrintSummary(
             title,
-            CameraStopText(grabs, i, result, options, together.first_to_end(), trigger_fired),
+            CameraStopText(grabs, results, i, options, together.first_to_end(), trigger_fired),
             result, grabs[i].store.get(),
             DescribeTimeSource(grabs[i].loaded->grabber(), *grabs[i].debug), out);
         if (result.failure_code && !failure)
