@@ -322,6 +322,34 @@ TEST_F(TvnJaiSrcTest, ACameraThatCannotBeOpenedReachesTheBusWithTheGrabbersText)
     EXPECT_NE(NextError(harness).find("the grabber cannot be loaded: "), std::string::npos);
 }
 
+TEST_F(TvnJaiSrcTest, InputLinesStartTheStreamAndEndItWithEos) {
+    const std::string camera = "GigE::FD::00-0C-DF-04-A1-B2";
+    ASSERT_EQ(Sim::SetLine(camera, "Line0Status", false), J_OK);
+    GstHarness* harness = Source("camera=0;start-on=high;stop-on=low;input-delay=1;region=64x48");
+    gst_harness_play(harness);
+    const GstClockTime raised = static_cast<GstClockTime>(g_get_real_time()) * GST_USECOND;
+    ASSERT_EQ(Sim::SetLine(camera, "Line0Status", true), J_OK);
+    // Acquisition starts only once the line is high: the first image is stamped after it.
+    GstBuffer* first = gst_harness_pull(harness);
+    ASSERT_NE(first, nullptr);
+    GstCaps* unix_caps = gst_caps_from_string("timestamp/x-unix");
+    const GstReferenceTimestampMeta* meta =
+        gst_buffer_get_reference_timestamp_meta(first, unix_caps);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_GE(meta->timestamp + GST_MSECOND, raised);
+    gst_caps_unref(unix_caps);
+    gst_buffer_unref(first);
+
+    ASSERT_EQ(Sim::SetLine(camera, "Line0Status", false), J_OK);
+    bool eos = false;
+    while (GstEvent* event = gst_harness_pull_event(harness)) {
+        eos = GST_EVENT_TYPE(event) == GST_EVENT_EOS;
+        gst_event_unref(event);
+        if (eos) break;
+    }
+    EXPECT_TRUE(eos);
+}
+
 TEST_F(TvnJaiSrcTest, AdjustmentsWhilePlayingReachTheCameraAtOnce) {
     GstHarness* harness = Source("region=64x48");
     gst_harness_play(harness);
