@@ -141,13 +141,14 @@ TEST_P(TvnJaiSrcFormat, DownstreamCapsChooseTheCamerasPixelFormat) {
     gst_caps_unref(caps);
 }
 
+constexpr gsize kPixels = gsize{1024} * 768;
+
 INSTANTIATE_TEST_SUITE_P(Formats, TvnJaiSrcFormat,
-                         ::testing::Values(FormatCase{"video/x-raw,format=GRAY8", 1024 * 768},
-                                           FormatCase{"video/x-raw,format=GRAY16_LE",
-                                                      1024 * 768 * 2},
-                                           FormatCase{"video/x-bayer,format=rggb", 1024 * 768},
-                                           FormatCase{"video/x-raw,format=RGB", 1024 * 768 * 3},
-                                           FormatCase{"video/x-raw,format=BGR", 1024 * 768 * 3}));
+                         ::testing::Values(FormatCase{"video/x-raw,format=GRAY8", kPixels},
+                                           FormatCase{"video/x-raw,format=GRAY16_LE", kPixels * 2},
+                                           FormatCase{"video/x-bayer,format=rggb", kPixels},
+                                           FormatCase{"video/x-raw,format=RGB", kPixels * 3},
+                                           FormatCase{"video/x-raw,format=BGR", kPixels * 3}));
 
 TEST_F(TvnJaiSrcTest, CapsWithoutTheCamerasFormatsAreRefused) {
     GstHarness* harness = Source();
