@@ -100,6 +100,16 @@ protected:
         return last;
     }
 
+    // Pulls the element's events until EOS; false when the stream ends without one.
+    static bool PullUntilEos(GstHarness* harness) {
+        while (GstEvent* event = gst_harness_pull_event(harness)) {
+            const bool eos = GST_EVENT_TYPE(event) == GST_EVENT_EOS;
+            gst_event_unref(event);
+            if (eos) return true;
+        }
+        return false;
+    }
+
     static GstStructure* Stats(GstHarness* harness) {
         GstStructure* stats = nullptr;
         g_object_get(harness->element, "stats", &stats, nullptr);
@@ -192,13 +202,7 @@ TEST_F(TvnJaiSrcTest, NumBuffersEndsTheStreamWithEos) {
     GstHarness* harness = Source("num-buffers=4");
     gst_harness_play(harness);
     for (int i = 0; i < 4; ++i) gst_buffer_unref(gst_harness_pull(harness));
-    bool eos = false;
-    while (GstEvent* event = gst_harness_pull_event(harness)) {
-        eos = GST_EVENT_TYPE(event) == GST_EVENT_EOS;
-        gst_event_unref(event);
-        if (eos) break;
-    }
-    EXPECT_TRUE(eos);
+    EXPECT_TRUE(PullUntilEos(harness));
     EXPECT_EQ(gst_harness_buffers_in_queue(harness), 0u);
 }
 
@@ -342,13 +346,7 @@ TEST_F(TvnJaiSrcTest, InputLinesStartTheStreamAndEndItWithEos) {
     gst_buffer_unref(first);
 
     ASSERT_EQ(Sim::SetLine(camera, "Line0Status", false), J_OK);
-    bool eos = false;
-    while (GstEvent* event = gst_harness_pull_event(harness)) {
-        eos = GST_EVENT_TYPE(event) == GST_EVENT_EOS;
-        gst_event_unref(event);
-        if (eos) break;
-    }
-    EXPECT_TRUE(eos);
+    EXPECT_TRUE(PullUntilEos(harness));
 }
 
 TEST_F(TvnJaiSrcTest, AdjustmentsWhilePlayingReachTheCameraAtOnce) {

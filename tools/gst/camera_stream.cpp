@@ -5,11 +5,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "com/scoped_bstr.h"
 #include "grabber_changes.h"
 #include "host_error.h"
 #include "hresult_text.h"
-#include "platform/text.h"
 #include "time_source_report.h"
 
 namespace tvngst {
@@ -34,21 +32,8 @@ std::unique_ptr<tvn::platform::DynamicLibrary> LoadSdk(const std::filesystem::pa
     return library;
 }
 
-std::vector<PixelFormatChoice> Choices(ITavrinSettingsProp* settings, LONG key) {
-    std::vector<PixelFormatChoice> choices;
-    LONG count = 0;
-    settings->GetChoiceCount(key, &count);
-    for (LONG i = 0; i < count; ++i) {
-        tvn::com::ScopedBstr name;
-        LONG value = 0;
-        settings->GetChoiceInfo(key, i, name.Receive(), &value);
-        choices.push_back({value, tvn::platform::Utf16ToUtf8(name.ToU16String())});
-    }
-    return choices;
-}
-
 // The camera list's choice the text names: its place in the list or its name.
-LONG ChooseCamera(const std::vector<PixelFormatChoice>& cameras, const std::string& text) {
+LONG ChooseCamera(const std::vector<tvnhost::SettingChoice>& cameras, const std::string& text) {
     size_t index = 0;
     const char* end = text.data() + text.size();
     const auto [last, error] = std::from_chars(text.data(), end, index);
@@ -77,7 +62,7 @@ CameraStream::CameraStream(const StreamOptions& options)
     std::ostringstream shown;  // what the grabber read back; the element does not show it
     if (!options.camera.empty()) {
         const LONG camera =
-            ChooseCamera(Choices(grabber.settings(), kCameraListKey), options.camera);
+            ChooseCamera(tvnhost::ReadChoices(grabber.settings(), kCameraListKey), options.camera);
         LONG current = -1;
         grabber.settings()->GetCurrentChoice(kCameraListKey, &current);
         if (camera != current) {
@@ -109,8 +94,8 @@ CameraStream::~CameraStream() {
     }
 }
 
-std::vector<PixelFormatChoice> CameraStream::PixelFormats() const {
-    return Choices(loaded_->grabber().settings(), kImageFormatKey);
+std::vector<tvnhost::SettingChoice> CameraStream::PixelFormats() const {
+    return tvnhost::ReadChoices(loaded_->grabber().settings(), kImageFormatKey);
 }
 
 LONG CameraStream::CurrentPixelFormat() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "grabber_changes.h"
 #include "host/image_header.h"
 #include "host_options.h"
 #include "image_format.h"
@@ -40,12 +41,6 @@ struct StreamOptions {
     double image_timeout_seconds = 10;
 };
 
-// A choice of the grabber's image format setting.
-struct PixelFormatChoice {
-    LONG value = 0;
-    std::string name;  // "Mono 8", "Bayer RG 8", ...
-};
-
 // The counts the element reports; lost frames only once the grabber has told them.
 struct StreamStats {
     uint64_t frames = 0;          // images delivered
@@ -71,7 +66,8 @@ public:
     CameraStream& operator=(const CameraStream&) = delete;
 
     tvnhost::ImageFormat Format() const { return loaded_->grabber().ReadImageFormat(); }
-    std::vector<PixelFormatChoice> PixelFormats() const;
+    // The choices of the image format setting ("Mono 8", "Bayer RG 8", ...).
+    std::vector<tvnhost::SettingChoice> PixelFormats() const;
     LONG CurrentPixelFormat() const;
     void ChoosePixelFormat(LONG value);
     // Adjustments and features changed at once, also while acquiring.

@@ -382,7 +382,7 @@ GstCaps* GetCaps(GstBaseSrc* source, GstCaps* filter) {
         const tvnhost::ImageFormat format = state.stream->Format();
         const LONG current = state.stream->CurrentPixelFormat();
         for (const bool first : {true, false}) {
-            for (const tvngst::PixelFormatChoice& choice : state.stream->PixelFormats()) {
+            for (const tvnhost::SettingChoice& choice : state.stream->PixelFormats()) {
                 if ((choice.value == current) != first) continue;
                 if (const auto form = tvngst::GstFormatOfChoice(choice.name)) {
                     caps = gst_caps_merge(caps, CapsOf(*form, format.width, format.height));
@@ -407,7 +407,7 @@ gboolean SetCaps(GstBaseSrc* source, GstCaps* caps) {
     const GstStructure* structure = gst_caps_get_structure(caps, 0);
     const char* format = gst_structure_get_string(structure, "format");
     try {
-        for (const tvngst::PixelFormatChoice& choice : state.stream->PixelFormats()) {
+        for (const tvnhost::SettingChoice& choice : state.stream->PixelFormats()) {
             const auto form = tvngst::GstFormatOfChoice(choice.name);
             if (!form || format == nullptr || std::strcmp(form->format, format) != 0 ||
                 !gst_structure_has_name(structure, form->media_type)) {

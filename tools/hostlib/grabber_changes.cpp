@@ -60,7 +60,7 @@ std::string Text(const tvn::com::ScopedBstr& text) {
 
 struct SettingInfo {
     std::string name;
-    std::vector<std::pair<LONG, std::string>> choices;
+    std::vector<SettingChoice> choices;
 };
 
 std::optional<SettingInfo> FindSetting(ITavrinSettingsProp* settings, LONG key) {
@@ -71,16 +71,7 @@ std::optional<SettingInfo> FindSetting(ITavrinSettingsProp* settings, LONG key) 
         LONG found = 0;
         settings->GetSettingInfo(i, name.Receive(), &found);
         if (found != key) continue;
-        SettingInfo info{Text(name), {}};
-        LONG choices = 0;
-        settings->GetChoiceCount(key, &choices);
-        for (LONG c = 0; c < choices; ++c) {
-            tvn::com::ScopedBstr choice;
-            LONG value = 0;
-            settings->GetChoiceInfo(key, c, choice.Receive(), &value);
-            info.choices.emplace_back(value, Text(choice));
-        }
-        return info;
+        return SettingInfo{Text(name), ReadChoices(settings, key)};
     }
     return std::nullopt;
 }
@@ -93,6 +84,19 @@ std::string ChoiceName(const SettingInfo& info, LONG value) {
 }
 
 }  // namespace
+
+std::vector<SettingChoice> ReadChoices(ITavrinSettingsProp* settings, LONG key) {
+    std::vector<SettingChoice> choices;
+    LONG count = 0;
+    settings->GetChoiceCount(key, &count);
+    for (LONG c = 0; c < count; ++c) {
+        tvn::com::ScopedBstr choice;
+        LONG value = 0;
+        settings->GetChoiceInfo(key, c, choice.Receive(), &value);
+        choices.push_back({value, Text(choice)});
+    }
+    return choices;
+}
 
 void ChangeSetting(Grabber& grabber, const Change& change, std::ostream& out) {
     ITavrinSettingsProp* settings = grabber.settings();
@@ -107,7 +111,7 @@ void ChangeSetting(Grabber& grabber, const Change& change, std::ostream& out) {
     if (!known) {
         std::ostringstream values;
         for (size_t i = 0; i < info->choices.size(); ++i) {
-            values << (i > 0 ? ", " : "") << info->choices[i].first;
+            values << (i > 0 ? ", " : "") << info->choices[i].value;
         }
         throw HostError(ExitCode::kUsage, label + " has no choice '" + change.value +
                                               "' (its choices: " + values.str() + ")");

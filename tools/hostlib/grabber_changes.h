@@ -28,6 +28,14 @@ struct FeatureChange {
 std::vector<FeatureChange> ParseFeatureChanges(const std::vector<std::string>& texts,
                                                const char* option);
 
+// A choice of a setting: the value SetCurrentChoice takes and its name.
+struct SettingChoice {
+    LONG value = 0;
+    std::string name;
+};
+// The choices of the setting `key`, in the grabber's order.
+std::vector<SettingChoice> ReadChoices(ITavrinSettingsProp* settings, LONG key);
+
 // Each change is checked against what the grabber offers (HostError kUsage before anything is
 // changed), made, read back and shown on `out` ("Exposure Time [key 10]: 400 (2 to 792)"); a
 // value the grabber did not take is a HostError (kFailure).
