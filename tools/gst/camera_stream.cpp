@@ -151,6 +151,7 @@ bool CameraStream::Start() {
     }
     acquiring_ = true;
     stopping_ = false;
+    queued_ = 0;
     StartThreads();
     return true;
 }
@@ -163,7 +164,7 @@ void CameraStream::StartThreads() {
 
 void CameraStream::QueueBuffers() {
     ITavrinGenericGrabber* generic = loaded_->grabber().generic();
-    while (!stopping_) {
+    while (!stopping_ && (!options_.frames || queued_ < *options_.frames)) {
         tvnhost::DiscardErrorInfo();
         const HRESULT result = generic->QueueNextBuffer();
         if (stopping_) break;  // a wake-up ends the wait without queueing
@@ -177,6 +178,7 @@ void CameraStream::QueueBuffers() {
             break;
         }
         if (result == S_FALSE) ++queue_overruns_;
+        ++queued_;
     }
 }
 

@@ -33,6 +33,9 @@ struct StreamOptions {
     std::vector<std::string> adjustments;  // "KEY=VALUE"
     std::vector<std::string> features;     // "GROUP/FEATURE=VALUE"
     int buffers = 8;
+    // Queue no more buffers than images wanted (num-buffers), so that the camera stops filling
+    // them once the stream has what it needs.
+    std::optional<uint64_t> frames;
     std::optional<tvnhost::LineCondition> start_on;
     std::optional<tvnhost::LineCondition> stop_on;
     int start_line = 0;
@@ -107,6 +110,7 @@ private:
     std::atomic<bool> woken_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<uint64_t> frames_{0};
+    std::atomic<uint64_t> queued_{0};
     std::atomic<uint64_t> queue_overruns_{0};
     std::atomic<uint64_t> read_waits_{0};
     std::atomic<uint64_t> full_lists_{0};

@@ -324,8 +324,11 @@ gboolean Start(GstBaseSrc* source) {
                           (nullptr));
         return FALSE;
     }
+    tvngst::StreamOptions options = state.options;
+    const gint num_buffers = source->num_buffers;
+    if (num_buffers > 0) options.frames = static_cast<uint64_t>(num_buffers);
     try {
-        state.stream = std::make_unique<CameraStream>(state.options);
+        state.stream = std::make_unique<CameraStream>(options);
     } catch (const tvnhost::HostError& failure) {
         GST_ELEMENT_ERROR(source, RESOURCE, OPEN_READ, ("%s", failure.what()), (nullptr));
         return FALSE;
