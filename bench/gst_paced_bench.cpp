@@ -50,7 +50,7 @@ private:
 
 struct Result {
     uint64_t frames = 0;
-    uint64_t counted_lost = 0;  // by the frame counters; -1 where not counted
+    uint64_t counted_lost = 0;  // by the frame counters (the element's run only)
     int64_t reported_lost = -1;
     double cpu_us_per_frame = 0;
 };
@@ -137,30 +137,37 @@ void Report(const char* name, const Result& result, bool counted) {
               << " us of processor time a frame\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; main only turns an exception into a message.
+int Run(int argc, char** argv) {
     CLI::App app{"tvnjaisrc against tvnhost's grab loop on the paced simulated camera"};
     uint64_t frames = 10'000;
     double rate = 1'000;
     app.add_option("--frames", frames, "frames a run")->check(CLI::PositiveNumber);
-    app.add_option("--rate", rate, "the camera's frames per second")->check(CLI::PositiveNumber);
+    app.add_option("--rate", rate, "the camera's frames per second")
+        ->check(CLI::Range(1.0, 1'000'000.0));
     CLI11_PARSE(app, argc, argv);
+    const tvn::bench::ScopedRunEnvironment environment("gst_paced_bench");
+    const tvn::sim::ScopedWorld world;
+    gst_init(&argc, &argv);
+    const auto plugin = BinFolder() / "gstreamer-1.0" / "libgsttvnjai.so";
+    GstPlugin* loaded = gst_plugin_load_file(plugin.c_str(), nullptr);
+    if (loaded == nullptr) throw std::runtime_error("cannot load " + plugin.string());
+    gst_object_unref(loaded);
+    tvn::sim::Control::MinimalFill(true);
+    tvn::sim::Control::PacedRate(rate);
+    std::cout << frames << " frames a run at " << rate << " frames/s, 1024 x 768 Mono8\n";
+    Report("tvnjaisrc:", RunElement(frames), true);
+    Report("tvnhost:", RunTvnhostLoop(frames), false);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     try {
-        const tvn::bench::ScopedRunEnvironment environment("gst_paced_bench");
-        gst_init(&argc, &argv);
-        const auto plugin = BinFolder() / "gstreamer-1.0" / "libgsttvnjai.so";
-        GstPlugin* loaded = gst_plugin_load_file(plugin.c_str(), nullptr);
-        if (loaded == nullptr) throw std::runtime_error("cannot load " + plugin.string());
-        gst_object_unref(loaded);
-        tvn::sim::Control::MinimalFill(true);
-        tvn::sim::Control::PacedRate(rate);
-        std::cout << frames << " frames a run at " << rate << " frames/s, 1024 x 768 Mono8\n";
-        Report("tvnjaisrc:", RunElement(frames), true);
-        Report("tvnhost:", RunTvnhostLoop(frames), false);
+        return Run(argc, argv);
     } catch (const std::exception& error) {
         std::cerr << "gst_paced_bench: " << error.what() << '\n';
         return 1;
     }
-    return 0;
 }
