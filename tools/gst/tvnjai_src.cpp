@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,7 +21,6 @@
 
 #include "camera_stream.h"
 #include "grabber_module.h"
-#include "host_error.h"
 #include "pixel_formats.h"
 #include "platform/dynamic_library.h"
 #include "platform/text.h"
@@ -183,7 +183,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
                     state.stream->Change(
                         id == kPropertyAdjustments ? list : std::vector<std::string>{},
                         id == kPropertyFeatures ? list : std::vector<std::string>{});
-                } catch (const tvnhost::HostError& failure) {
+                } catch (const std::exception& failure) {
                     lock.unlock();
                     GST_ELEMENT_WARNING(object, RESOURCE, SETTINGS, ("%s", failure.what()),
                                         (nullptr));
@@ -329,7 +329,7 @@ gboolean Start(GstBaseSrc* source) {
     if (num_buffers > 0) options.frames = static_cast<uint64_t>(num_buffers);
     try {
         state.stream = std::make_unique<CameraStream>(options);
-    } catch (const tvnhost::HostError& failure) {
+    } catch (const std::exception& failure) {
         GST_ELEMENT_ERROR(source, RESOURCE, OPEN_READ, ("%s", failure.what()), (nullptr));
         return FALSE;
     } catch (const char* text) {
@@ -355,7 +355,7 @@ gboolean Stop(GstBaseSrc* source) {
     if (!stream) return TRUE;
     try {
         stream->Stop();
-    } catch (const tvnhost::HostError& failure) {
+    } catch (const std::exception& failure) {
         GST_ELEMENT_WARNING(source, RESOURCE, CLOSE, ("%s", failure.what()), (nullptr));
     }
     // The lost frames are known once acquisition has stopped: the last message carries them.
@@ -392,7 +392,7 @@ GstCaps* GetCaps(GstBaseSrc* source, GstCaps* filter) {
                 }
             }
         }
-    } catch (const tvnhost::HostError& failure) {
+    } catch (const std::exception& failure) {
         GST_WARNING_OBJECT(source, "%s", failure.what());
     }
     if (filter != nullptr) {
@@ -426,7 +426,7 @@ gboolean SetCaps(GstBaseSrc* source, GstCaps* caps) {
             }
             return TRUE;
         }
-    } catch (const tvnhost::HostError& failure) {
+    } catch (const std::exception& failure) {
         GST_ELEMENT_ERROR(source, RESOURCE, SETTINGS, ("%s", failure.what()), (nullptr));
         return FALSE;
     }
@@ -452,7 +452,10 @@ gboolean DecideAllocation(GstBaseSrc* source, GstQuery* query) {
     if (pool == nullptr) pool = gst_buffer_pool_new();
     {
         std::lock_guard<std::mutex> lock(state.lock);
-        if (!state.format) return FALSE;
+        if (!state.format) {
+            gst_object_unref(pool);
+            return FALSE;
+        }
         size = std::max<guint>(
             size, static_cast<guint>(RowStride(state) * static_cast<gsize>(state.height)));
     }
@@ -566,7 +569,7 @@ GstFlowReturn Fill(GstPushSrc* push, GstBuffer* buffer) {
             PostStats(GST_ELEMENT(push), stream->Stats());
         }
         return GST_FLOW_OK;
-    } catch (const tvnhost::HostError& failure) {
+    } catch (const std::exception& failure) {
         return Fail(source, failure.what());
     } catch (const char* text) {
         return Fail(source, (std::string("the grabber failed: ") + (text ? text : "")).c_str());
