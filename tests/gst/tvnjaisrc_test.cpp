@@ -349,6 +349,20 @@ TEST_F(TvnJaiSrcTest, InputLinesStartTheStreamAndEndItWithEos) {
     EXPECT_TRUE(PullUntilEos(harness));
 }
 
+TEST_F(TvnJaiSrcTest, TheStopLineEndsAStreamWhoseCameraSendsNothing) {
+    const std::string camera = "GigE::FD::00-0C-DF-04-A1-B2";
+    ASSERT_EQ(Sim::SetLine(camera, "Line0Status", false), J_OK);
+    Sim::FreeRun(false);
+    Sim::Pause();
+    GstHarness* harness = Source("camera=0;stop-on=high;input-delay=1;timeout=600");
+    gst_harness_play(harness);
+    while (Sim::Calls("J_DataStream_QueueBuffer") == 0) std::this_thread::yield();
+    ASSERT_EQ(Sim::SetLine(camera, "Line0Status", true), J_OK);
+    EXPECT_TRUE(PullUntilEos(harness));
+    EXPECT_EQ(gst_harness_buffers_received(harness), 0u);
+    Sim::Resume();
+}
+
 TEST_F(TvnJaiSrcTest, AdjustmentsWhilePlayingReachTheCameraAtOnce) {
     GstHarness* harness = Source("region=64x48");
     gst_harness_play(harness);

@@ -190,7 +190,8 @@ void CameraStream::Watch() {
         watch_changed_.wait_for(lock, std::chrono::milliseconds(kTickMs));
         // A wake-up ends one wait, which the reader may begin again before it sees the flag:
         // repeated on every tick.
-        if (woken_) loaded_->grabber().generic()->WakeReader();
+        // So does the stop condition, for an image that may never come.
+        if (woken_ || StopConditionMet()) loaded_->grabber().generic()->WakeReader();
         if (reading_since_ && std::chrono::steady_clock::now() - *reading_since_ > timeout) {
             timed_out_ = true;
             loaded_->grabber().generic()->WakeReader();
@@ -200,13 +201,27 @@ void CameraStream::Watch() {
 
 const ImageHeader* CameraStream::Next() {
     ITavrinGenericGrabber* generic = loaded_->grabber().generic();
+    // The time-out counts while this thread waits for an image, not while the pipeline holds
+    // it up downstream.
     {
         std::lock_guard<std::mutex> lock(watch_lock_);
-        if (!reading_since_) reading_since_ = std::chrono::steady_clock::now();
+        reading_since_ = std::chrono::steady_clock::now();
     }
     ImageHeader* image = nullptr;
-    tvnhost::DiscardErrorInfo();
-    const HRESULT result = woken_ ? S_FALSE : generic->GetNextImage(&image);
+    HRESULT result = S_OK;
+    bool timed_out = false;
+    while (image == nullptr && !woken_ && !timed_out && !StopConditionMet()) {
+        tvnhost::DiscardErrorInfo();
+        result = generic->GetNextImage(&image);
+        if (FAILED(result)) break;
+        std::lock_guard<std::mutex> lock(watch_lock_);
+        timed_out = timed_out_;
+    }
+    {
+        std::lock_guard<std::mutex> lock(watch_lock_);
+        reading_since_.reset();
+        timed_out_ = false;
+    }
     if (FAILED(result)) {
         throw HostError(ExitCode::kFailure,
                         "reading an image failed: " + tvnhost::DescribeFailure(result));
@@ -215,13 +230,11 @@ const ImageHeader* CameraStream::Next() {
         std::lock_guard<std::mutex> lock(result_lock_);
         throw HostError(ExitCode::kFailure, queue_failure_);
     }
-    {
-        std::lock_guard<std::mutex> lock(watch_lock_);
-        if (timed_out_) {
-            std::ostringstream seconds;
-            seconds << options_.image_timeout_seconds;
-            throw HostError(ExitCode::kFailure, "no image arrived for " + seconds.str() + " s");
-        }
+    // An image that came is taken even when the time-out was reached as it came.
+    if (image == nullptr && timed_out) {
+        std::ostringstream seconds;
+        seconds << options_.image_timeout_seconds;
+        throw HostError(ExitCode::kFailure, "no image arrived for " + seconds.str() + " s");
     }
     if (woken_ || image == nullptr) return nullptr;
     if (result == S_FALSE) ++read_waits_;
@@ -235,8 +248,6 @@ const ImageHeader* CameraStream::Next() {
 void CameraStream::Release() {
     loaded_->grabber().generic()->ReleaseCurrentImage();
     ++frames_;
-    std::lock_guard<std::mutex> lock(watch_lock_);
-    reading_since_ = std::chrono::steady_clock::now();
 }
 
 void CameraStream::Wake() {

@@ -80,8 +80,8 @@ public:
     // Waits for the start condition when there is one, then starts acquisition; false when
     // Wake came first.
     bool Start();
-    // The next image, held until Release; nullptr when Wake ended the wait. Throws when reading
-    // fails or no image came within the time-out.
+    // The next image, held until Release; nullptr when Wake or the stop condition ended the
+    // wait. Throws when reading fails or no image came within the time-out of waiting.
     const ImageHeader* Next();
     void Release();
     // Every buffer was filled when the last image was read: the camera had none to fill.
