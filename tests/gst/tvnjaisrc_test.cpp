@@ -320,6 +320,15 @@ TEST_F(TvnJaiSrcTest, AStreamThatNeverStartsEndsWithAnErrorNotAHang) {
     EXPECT_EQ(NextError(harness), "no image arrived for 0.2 s");
 }
 
+TEST_F(TvnJaiSrcTest, ACameraThatStopsSendingMidStreamEndsWithAnError) {
+    GstHarness* harness = Source("timeout=1;region=64x48");
+    gst_harness_play(harness);
+    for (int i = 0; i < 3; ++i) gst_buffer_unref(gst_harness_pull(harness));
+    Sim::Pause();  // as a camera that is unplugged: no more frames
+    EXPECT_EQ(NextError(harness), "no image arrived for 1 s");
+    Sim::Resume();
+}
+
 TEST_F(TvnJaiSrcTest, ACameraThatCannotBeOpenedReachesTheBusWithTheGrabbersText) {
     Sim::FailAlways("J_Camera_Open", J_ERR_ERROR);
     GstHarness* harness = Source();
