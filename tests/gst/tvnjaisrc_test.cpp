@@ -44,14 +44,11 @@ protected:
         buses_.push_back(bus);
         gst_element_set_bus(harness->element, bus);
         g_object_set(harness->element, "registry", registry_.c_str(), nullptr);
-        if (!properties.empty()) {
-            gst_util_set_object_arg(G_OBJECT(harness->element), "name", "tvnjaisrc");
-            for (const std::string& assignment : Split(properties)) {
-                const size_t equals = assignment.find('=');
-                gst_util_set_object_arg(G_OBJECT(harness->element),
-                                        assignment.substr(0, equals).c_str(),
-                                        assignment.substr(equals + 1).c_str());
-            }
+        for (const std::string& assignment : Split(properties)) {
+            const size_t equals = assignment.find('=');
+            gst_util_set_object_arg(G_OBJECT(harness->element),
+                                    assignment.substr(0, equals).c_str(),
+                                    assignment.substr(equals + 1).c_str());
         }
         gst_harness_use_systemclock(harness);
         return harness;

@@ -1,6 +1,5 @@
 #include "camera_stream.h"
 
-#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <sstream>

@@ -9,7 +9,6 @@
 #include <gst/video/video.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <exception>
 #include <map>
