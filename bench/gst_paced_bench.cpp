@@ -20,8 +20,8 @@
 #include <string>
 
 #include "grab_session.h"
+#include "host_cpu.h"
 #include "loaded_grabber.h"
-#include "platform/clock.h"
 #include "platform/process.h"
 #include "run_environment.h"
 #include "sdk/sim/sim_control.h"
@@ -32,21 +32,7 @@ std::filesystem::path BinFolder() {
     return std::filesystem::path(tvn::platform::CurrentExecutablePath()).parent_path();
 }
 
-// The processor time of the process less the camera's; the camera's thread must have ended.
-class HostCpu {
-public:
-    HostCpu()
-        : process_(tvn::platform::ProcessCpuSeconds()),
-          camera_(tvn::sim::Control::AcquisitionCpuSeconds()) {}
-    double Seconds() const {
-        return (tvn::platform::ProcessCpuSeconds() - process_) -
-               (tvn::sim::Control::AcquisitionCpuSeconds() - camera_);
-    }
-
-private:
-    double process_;
-    double camera_;
-};
+using tvn::bench::HostCpu;
 
 struct Result {
     uint64_t frames = 0;
