@@ -369,12 +369,31 @@ TEST_F(TvnJaiSrcTest, TheStopLineEndsAStreamWhoseCameraSendsNothing) {
     Sim::Resume();
 }
 
-TEST_F(TvnJaiSrcTest, AdjustmentsWhilePlayingReachTheCameraAtOnce) {
-    GstHarness* harness = Source("region=64x48");
+TEST_F(TvnJaiSrcTest, ChangesWhilePlayingReachTheCameraAtOnceAndARefusedOneIsAWarning) {
+    const std::string camera = "GigE::FD::00-0C-DF-04-A1-B2";
+    GstHarness* harness = Source("camera=0;region=64x48");
     gst_harness_play(harness);
     gst_buffer_unref(gst_harness_pull(harness));
     g_object_set(harness->element, "adjustments", "10=400", nullptr);
-    EXPECT_EQ(Sim::GetInt("GigE::FD::00-0C-DF-04-A1-B2", "ExposureTimeRaw"), 400);
+    EXPECT_EQ(Sim::GetInt(camera, "ExposureTimeRaw"), 400);
+    g_object_set(harness->element, "features", "AnalogControls/GainAuto=Continuous", nullptr);
+    EXPECT_EQ(Sim::GetInt(camera, "GainAuto"), 2);
+
+    g_object_set(harness->element, "adjustments", "10=99999", nullptr);
+    GstBus* bus = gst_element_get_bus(harness->element);
+    GstMessage* warning = gst_bus_pop_filtered(bus, GST_MESSAGE_WARNING);
+    gst_object_unref(bus);
+    ASSERT_NE(warning, nullptr);
+    GError* error = nullptr;
+    gst_message_parse_warning(warning, &error, nullptr);
+    EXPECT_NE(std::string(error->message).find("Exposure Time [key 10] takes a whole number"),
+              std::string::npos)
+        << error->message;
+    g_error_free(error);
+    gst_message_unref(warning);
+    EXPECT_EQ(Sim::GetInt(camera, "ExposureTimeRaw"), 400);
+    // The stream goes on.
+    gst_buffer_unref(gst_harness_pull(harness));
 }
 
 }  // namespace
