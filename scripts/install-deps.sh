@@ -7,9 +7,11 @@ packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmar
           nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev clang-format clang-tidy
           clang libclang-rt-14-dev
           g++-mingw-w64-i686 mingw-w64-tools wine wine32)
-# The GStreamer source element, its harness tests and the pipelines of its end-to-end tests.
+# The GStreamer source element, its harness tests and the pipelines of its end-to-end tests (one
+# in a network namespace of its own, whose loopback interface `ip` brings up).
 packages+=(libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
-           gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav python3-gi)
+           gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav python3-gi
+           iproute2)
 
 missing=()
 for package in "${packages[@]}"; do

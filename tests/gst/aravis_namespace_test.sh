@@ -5,8 +5,8 @@
 # Usage: aravis_namespace_test.sh BIN_FOLDER
 set -euo pipefail
 bin=$1
-if ! unshare -n true 2>/dev/null; then
-  echo "no private network namespace here (it needs root): skipped"
+if ! unshare -n true 2>/dev/null || ! command -v ip >/dev/null; then
+  echo "no private network namespace here (it needs root and ip): skipped"
   exit 77
 fi
 out=$(mktemp -d)
