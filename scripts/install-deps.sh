@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with, when any is missing.
 #   scripts/install-deps.sh linux   # what the native Linux build needs (the main job)
-#   scripts/install-deps.sh         # everything: the Linux build, the checks and the Windows build
+#   scripts/install-deps.sh         # everything: the Linux build, the checks, the Windows build and GStreamer
 set -euo pipefail
 
 # One list per purpose.
@@ -15,10 +15,15 @@ checks=(clang-format clang-tidy clang libclang-rt-14-dev aravis-tools aravis-too
 # The 32-bit Windows build, Wine, which runs its tests (needs the i386 architecture), and the
 # tools that make its zip and installer.
 windows=(g++-mingw-w64-i686 mingw-w64-tools wine wine32 nsis zip unzip)
+# The GStreamer source element, its harness tests and the pipelines of its end-to-end tests (one
+# in a network namespace of its own, whose loopback interface `ip` brings up).
+gstreamer=(libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
+           gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav python3-gi
+           iproute2)
 
 case "${1:-all}" in
   linux) packages=("${linux_build[@]}") ;;
-  all) packages=("${linux_build[@]}" "${checks[@]}" "${windows[@]}") ;;
+  all) packages=("${linux_build[@]}" "${checks[@]}" "${windows[@]}" "${gstreamer[@]}") ;;
   *)
     echo "usage: $0 [linux|all]" >&2
     exit 2

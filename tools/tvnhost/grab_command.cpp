@@ -259,7 +259,7 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     if (options.roi) SetRegionOfInterest(grabber, *options.roi, out);
     if (store) {
         store->Begin(grabber.ReadImageFormat());
-        store->SetPngLevel(options.png_level);
+        if (options.png_level) store->SetPngLevel(*options.png_level);
     }
 
     InstallInterruptHandler();

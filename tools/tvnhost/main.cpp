@@ -20,6 +20,7 @@
 #include "module_debug_output.h"
 #include "path_text.h"
 #include "platform/text.h"
+#include "png_encoder.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -240,8 +241,9 @@ int Run(int argc, const char* const* argv) {
         "--metrics", metrics_address,
         "serve the live figures in Prometheus text at http://ADDRESS:PORT/metrics while "
         "grabbing: PORT (on 127.0.0.1), IPV4:PORT or [IPV6]:PORT; port 0 takes a free one");
+    int png_level = tvnhost::kDefaultPngLevel;
     CLI::Option* png_level_option =
-        grab->add_option("--png-level", grab_options.png_level,
+        grab->add_option("--png-level", png_level,
                          "the zlib compression level of the PNG files, 0 (none, fastest) to 9 "
                          "(smallest)")
             ->check(CLI::Range(0, 9))
@@ -275,14 +277,14 @@ int Run(int argc, const char* const* argv) {
     if (stats_option->count() > 0) grab_options.stats = tvnhost::PathFromText(stats_file);
     if (metrics_option->count() > 0) grab_options.metrics = metrics_address;
     grab_options.progress = progress_modes.at(progress);
-#if defined(_WIN32)
     if (png_level_option->count() > 0) {
+#if defined(_WIN32)
         std::cerr << "tvnhost: --png-level: the Windows encoder has no compression level\n";
         return Code(ExitCode::kUsage);
-    }
 #else
-    (void)png_level_option;
+        grab_options.png_level = png_level;
 #endif
+    }
     // The grabber appends its own key names to the path.
     if (common.registry.empty() || common.registry.back() != '\\') common.registry += '\\';
 

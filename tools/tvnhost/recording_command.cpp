@@ -255,7 +255,7 @@ ExitCode RunRecording(const CommonOptions& common, const GrabOptions& options,
             grab.store = std::make_unique<FrameStore>(several ? *options.out / grab.camera.serial
                                                               : *options.out);
             grab.store->Begin(grabber.ReadImageFormat());
-            grab.store->SetPngLevel(options.png_level);
+            if (options.png_level) grab.store->SetPngLevel(*options.png_level);
         }
         grab.temperature = FindTemperature(grabber);
         grab.debug = std::make_unique<ModuleDebugOutput>(false, out);

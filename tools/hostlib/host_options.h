@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "png_encoder.h"
 #include "progress_display.h"
 
 namespace tvnhost {
@@ -65,7 +64,7 @@ struct GrabOptions {
     std::vector<std::string> cameras;
     std::optional<std::filesystem::path> stats;  // one JSON line per camera per second
     std::optional<std::string> metrics;          // "ADDRESS:PORT" of the metrics endpoint
-    int png_level = kDefaultPngLevel;            // zlib level of the PNG files
+    std::optional<int> png_level;                // zlib level of the PNG files; unset: the default
     // Read and release unsaved (dropped) an image that finds half the buffers filled behind it,
     // so that the camera always has buffers to fill.
     bool drop_late = false;
