@@ -143,6 +143,20 @@ uint64_t LeadingNumber(const std::string& text) {
     return text.empty() ? 0 : std::stoull(text.substr(0, text.find_first_not_of("0123456789")));
 }
 
+// Two cameras: a small one, and one with the members given (its sensor first).
+std::string WorldOfTwo(const std::string& first, const std::string& second,
+                       const std::string& second_members) {
+    return R"({"cameras": [
+        {"model": "CM-080GE", "serialNumber": ")" +
+           first + R"(", "macAddress": "00-0C-DF-04-00-01",
+         "cameraIds": ["GigE::FD::1"], "sensor": {"width": 64, "height": 8},
+         "features": "builtin"},
+        {"model": "CM-080GE", "serialNumber": ")" +
+           second + R"(", "macAddress": "00-0C-DF-04-00-02",
+         "cameraIds": ["GigE::FD::2"], "features": "builtin", )" +
+           second_members + "}]}";
+}
+
 // The built-in world: CM-080GE [U305120] at 30 frames a second, CB-140GE [U412733] at 15.
 TEST(TvnhostRecording, TwoCamerasAtTwoRatesShareOneTimeline) {
     const auto folder = NewFolder("two-cameras");
@@ -202,13 +216,9 @@ TEST(TvnhostRecording, TwoCamerasAtTwoRatesShareOneTimeline) {
 // hold its count, and the timeline leaves its cell empty at each moment it missed.
 TEST(TvnhostRecording, LostFramesShowInTheStatisticsAndTheTimeline) {
     const auto folder = NewFolder("losses");
-    WriteTextFile(folder / "world.json", R"({"cameras": [
-        {"model": "CM-080GE", "serialNumber": "CLEAN1", "macAddress": "00-0C-DF-04-00-01",
-         "cameraIds": ["GigE::FD::1"], "sensor": {"width": 64, "height": 8},
-         "features": "builtin"},
-        {"model": "CM-080GE", "serialNumber": "LOSSY2", "macAddress": "00-0C-DF-04-00-02",
-         "cameraIds": ["GigE::FD::2"], "sensor": {"width": 64, "height": 8},
-         "features": "builtin", "loseEvery": 5}]})");
+    WriteTextFile(
+        folder / "world.json",
+        WorldOfTwo("CLEAN1", "LOSSY2", R"("sensor": {"width": 64, "height": 8}, "loseEvery": 5)"));
     const auto out = folder / "rec";
     const auto run = RunTvnhost(
         {"grab", "--camera", "CLEAN1", "--camera", "CM-080GE [LOSSY2]", "--frames", "40", "--out",
@@ -260,13 +270,8 @@ TEST(TvnhostRecording, LostFramesShowInTheStatisticsAndTheTimeline) {
 // taking any image: all grabs start before the first image, or none does.
 TEST(TvnhostRecording, ACameraThatCannotStartKeepsTheOthersFromGrabbing) {
     const auto folder = NewFolder("no-start");
-    WriteTextFile(folder / "world.json", R"({"cameras": [
-        {"model": "CM-080GE", "serialNumber": "SMALL1", "macAddress": "00-0C-DF-04-00-01",
-         "cameraIds": ["GigE::FD::1"], "sensor": {"width": 64, "height": 8},
-         "features": "builtin"},
-        {"model": "CM-080GE", "serialNumber": "HUGE2", "macAddress": "00-0C-DF-04-00-02",
-         "cameraIds": ["GigE::FD::2"], "sensor": {"width": 60000, "height": 60000},
-         "features": "builtin"}]})");
+    WriteTextFile(folder / "world.json",
+                  WorldOfTwo("SMALL1", "HUGE2", R"("sensor": {"width": 60000, "height": 60000})"));
     const auto run = RunTvnhost({"grab", "--camera", "SMALL1", "--camera", "HUGE2", "-n", "10",
                                  "--progress", "none", "--out", (folder / "rec").string()},
                                 {{"TVN_SIM_CAMERAS", (folder / "world.json").string()}});
