@@ -144,29 +144,61 @@ int64_t CJAICard::GetImageBytes() {
     return image_byte_size_;
 }
 
+int64_t CJAICard::SensorExtent(J_NodeHandle size_node, int64_t size_maximum,
+                               J_NodeHandle offset_node) {
+    // A camera whose size maximum follows the offset offers beside the offset only what the
+    // sensor leaves there, and the offset's maximum plus the size is the sensor; one whose offset
+    // maximum follows the size offers the whole sensor as the size's maximum, and the size's
+    // maximum plus the offset exceeds it. The smaller sum is the sensor on both.
+    int64_t offset = 0;
+    int64_t offset_maximum = 0;
+    int64_t size = 0;
+    last_result_ = J_Node_GetValueInt64(offset_node, 0, &offset);
+    if (last_result_ != J_OK) return size_maximum;
+    last_result_ = J_Node_GetMaxInt64(offset_node, &offset_maximum);
+    if (last_result_ != J_OK) return size_maximum;
+    last_result_ = J_Node_GetValueInt64(size_node, 0, &size);
+    if (last_result_ != J_OK) return size_maximum;
+    using tvn::settings::ToCachedSize;
+    return std::min(int64_t{ToCachedSize(size_maximum)} + ToCachedSize(offset),
+                    int64_t{ToCachedSize(offset_maximum)} + ToCachedSize(size));
+}
+
 void CJAICard::RefreshImageGeometry() {
     const auto find = [this](const char* name) {
         last_result_ = J_Camera_GetNodeByName(camera_handle_, name, &node_handle_);
         return last_result_ == J_OK;
     };
     bool changed = false;
-    // A new maximum resets that dimension of the region to the full sensor.
-    const auto follow_maximum = [&](const char* size_name, const char* offset_name, int32_t& size,
-                                    int32_t& maximum, int32_t& offset) {
+    // A new sensor extent resets that dimension of the region to the whole sensor.
+    const auto follow_sensor = [&](const char* size_name, const char* offset_name, int32_t& size,
+                                   int32_t& maximum, int32_t& offset) {
         if (!find(size_name)) return;
-        int64_t camera_maximum = 0;
-        last_result_ = J_Node_GetMaxInt64(node_handle_, &camera_maximum);
-        if (last_result_ != J_OK || tvn::settings::ToCachedSize(camera_maximum) == maximum) return;
-        last_result_ = J_Node_SetValueInt64(node_handle_, 0, camera_maximum);
-        size = maximum = tvn::settings::ToCachedSize(camera_maximum);
-        if (find(offset_name)) {
+        const J_NodeHandle size_node = node_handle_;
+        int64_t sensor = 0;
+        last_result_ = J_Node_GetMaxInt64(size_node, &sensor);
+        if (last_result_ != J_OK || tvn::settings::ToCachedSize(sensor) == maximum) return;
+        // At offset 0 the size's maximum is the whole sensor on every camera. Beside a moved
+        // region it may be what the sensor leaves there: the offset is cleared before the size
+        // grows into the room it leaves.
+        const bool moved = offset != 0;
+        if (moved && find(offset_name)) {
+            const J_NodeHandle offset_node = node_handle_;
+            sensor = SensorExtent(size_node, sensor, offset_node);
+            if (tvn::settings::ToCachedSize(sensor) == maximum) return;
+            last_result_ = J_Node_SetValueInt64(offset_node, 0, 0);
+            offset = 0;
+        }
+        last_result_ = J_Node_SetValueInt64(size_node, 0, sensor);
+        size = maximum = tvn::settings::ToCachedSize(sensor);
+        if (!moved && find(offset_name)) {
             last_result_ = J_Node_SetValueInt64(node_handle_, 0, 0);
             offset = 0;
         }
         changed = true;
     };
-    follow_maximum("Width", "OffsetX", width_, max_width_, offset_x_);
-    follow_maximum("Height", "OffsetY", height_, max_height_, offset_y_);
+    follow_sensor("Width", "OffsetX", width_, max_width_, offset_x_);
+    follow_sensor("Height", "OffsetY", height_, max_height_, offset_y_);
 
     if (find("PixelFormat")) {
         int64_t value = 0;
