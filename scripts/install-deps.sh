@@ -9,7 +9,7 @@ set -euo pipefail
 # frameworks its presets configure, and Aravis for the real-camera backend.
 linux_build=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev
              libbenchmark-dev nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev
-             libaravis-dev libusb-1.0-0-dev)
+             libmicrohttpd-dev libaravis-dev libusb-1.0-0-dev)
 # The checks of the test command: formatting, clang-tidy, the fuzz build, Aravis's own tools.
 checks=(clang-format clang-tidy clang libclang-rt-14-dev aravis-tools aravis-tools-cli)
 # The 32-bit Windows build, Wine, which runs its tests (needs the i386 architecture), and the

@@ -73,7 +73,7 @@ TEST(TvnhostOutput, FileSizeLimitEndsTheGrabLikeAFullDisk) {
     struct Case {
         const char* name;
         int blocks;
-        bool small_images;  // 64 x 8 images, far below the limit; else 1024 x 768, above it
+        bool small_images;  // 32 x 4 images, far below the limit; else 1024 x 768, above it
         std::string failed_file;
         bool csv_left;
     };
@@ -88,7 +88,7 @@ TEST(TvnhostOutput, FileSizeLimitEndsTheGrabLikeAFullDisk) {
         WriteTextFile(folder / "world.json",
                       R"({"cameras": [{"model": "CM-080GE", "serialNumber": "L1",
                           "macAddress": "00-0C-DF-04-00-0A", "cameraIds": ["GigE::FD::A"],
-                          "sensor": {"width": 64, "height": 8}, "features": "builtin"}]})");
+                          "sensor": {"width": 32, "height": 4}, "features": "builtin"}]})");
         // Only tvnhost has the limit: its output goes through FIFOs to the files of the run.
         const std::string limited =
             "cd \"$0\" && mkfifo out err && { cat out & cat err >&2 & (ulimit -f " +

@@ -37,17 +37,21 @@ std::string FolderFailure(const std::filesystem::path& folder, const std::error_
 
 }  // namespace
 
-FrameStore::FrameStore(std::filesystem::path folder) : folder_(std::move(folder)) {
+void CreateOutputFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    std::filesystem::create_directories(folder_, error);
+    std::filesystem::create_directories(folder, error);
     if (error) {
-        throw HostError(ExitCode::kOutput, "cannot create the output folder " + PathText(folder_) +
-                                               ": " + FolderFailure(folder_, error));
+        throw HostError(ExitCode::kOutput, "cannot create the output folder " + PathText(folder) +
+                                               ": " + FolderFailure(folder, error));
     }
-    if (!std::filesystem::is_directory(folder_, error)) {
+    if (!std::filesystem::is_directory(folder, error)) {
         throw HostError(ExitCode::kOutput,
-                        "the output path " + PathText(folder_) + " exists and is not a folder");
+                        "the output path " + PathText(folder) + " exists and is not a folder");
     }
+}
+
+FrameStore::FrameStore(std::filesystem::path folder) : folder_(std::move(folder)) {
+    CreateOutputFolder(folder_);
     csv_path_ = folder_ / "frames.csv";
     csv_ = std::make_unique<OutputFile>(csv_path_, OutputFile::Buffering::kUnbuffered);
     WriteCsvRow("frame,file,seconds,milliseconds,microseconds,time_us,interval_us\n");
@@ -126,8 +130,10 @@ void FrameStore::Close() {
 void FrameStore::WritePng([[maybe_unused]] const std::filesystem::path& path,
                           [[maybe_unused]] const ImageHeader& image) {
 #if TVNHOST_HAVE_PNG
-    const auto bytes = EncodePng(format_, *png_layout_, {image.data, image.plane2, image.plane3});
+    const auto bytes =
+        EncodePng(format_, *png_layout_, {image.data, image.plane2, image.plane3}, png_level_);
     WriteWholeFile(path, bytes);
+    bytes_written_ += bytes.size();
 #endif
 }
 
@@ -161,6 +167,7 @@ void FrameStore::WriteRaw(const std::filesystem::path& stem, const ImageHeader& 
     json += ".json";
     const std::string text = description.dump(2) + "\n";
     WriteWholeFile(json, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    bytes_written_ += static_cast<uint64_t>(format_.image_bytes) + text.size();
 }
 
 }  // namespace tvnhost

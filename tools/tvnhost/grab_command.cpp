@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "fixed_text.h"
 #include "frame_store.h"
+#include "grab_command.h"
 #include "grab_session.h"
 #include "host_error.h"
 #include "input_level.h"
@@ -16,7 +17,6 @@
 #include "time_source_report.h"
 
 namespace tvnhost {
-namespace {
 
 std::string Milliseconds(int64_t microseconds) {
     return Fixed(static_cast<double>(microseconds) / 1000.0, 3) + " ms";
@@ -55,12 +55,12 @@ std::string StopText(const GrabResult& result, const GrabOptions& options) {
     return "by an error";
 }
 
-void PrintSummary(const GrabResult& result, const GrabOptions& options, const FrameStore* store,
-                  const std::string& time_source, std::ostream& out) {
+void PrintSummary(const std::string& title, const std::string& stopped, const GrabResult& result,
+                  const FrameStore* store, const std::string& time_source, std::ostream& out) {
     const ImageFormat& f = result.format;
     const FrameStatistics& statistics = result.statistics;
-    out << "grab summary\n"
-        << "  stopped:      " << StopText(result, options) << '\n'
+    out << title << '\n'
+        << "  stopped:      " << stopped << '\n'
         << "  frames:       " << statistics.frames() << '\n'
         << "  image:        " << f.width << " x " << f.height << " at (" << f.x_offset << ", "
         << f.y_offset << "), " << f.bits_per_pixel << " bits per pixel, bit depth " << f.bit_depth
@@ -122,13 +122,15 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
     }
 }
 
+namespace {
+
 std::string RegionText(int32_t width, int32_t height, int32_t x, int32_t y) {
     return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
            std::to_string(y);
 }
 
-// Sets the region and says when the camera did not take it as asked: bounded to the sensor, or
-// refused, keeping the region it had.
+}  // namespace
+
 void SetRegionOfInterest(Grabber& grabber, const RegionOfInterest& roi, std::ostream& out) {
     const ImageFormat before = grabber.ReadImageFormat();
     CheckedCall("setting the region of interest", [&] {
@@ -145,6 +147,8 @@ void SetRegionOfInterest(Grabber& grabber, const RegionOfInterest& roi, std::ost
         out << "The camera bounded the region of interest " << asked << " to " << now << ".\n";
     }
 }
+
+namespace {
 
 std::string LineLabel(const InputTrigger& trigger, int line) {
     return "input line " + std::to_string(line) + " (" + trigger.LineName(line) + ")";
@@ -168,7 +172,8 @@ std::string WatchFailure(const InputTrigger& trigger, int line, const ModuleDebu
            " could not be read: the module stopped watching it (Pooling ended because IO Error)";
 }
 
-// Arms the start condition and waits for it; false when Ctrl-C came first.
+}  // namespace
+
 bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebugOutput& debug,
                   std::ostream& out) {
     constexpr uint32_t kTickMs = 100;
@@ -196,7 +201,39 @@ bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebug
     return true;
 }
 
-// The time source of this grab and, with a plug-in, the status it reports after the grab.
+GrabLimits LimitsOf(const GrabOptions& options) {
+    GrabLimits limits;
+    limits.frames = options.frames;
+    limits.seconds = options.seconds;
+    limits.image_timeout_seconds = options.timeout_seconds;
+    limits.drop_late = options.drop_late;
+    return limits;
+}
+
+bool ArmInputTriggers(const Grabber& grabber, const GrabberModule& module,
+                      const GrabOptions& options, ModuleDebugOutput& debug, std::ostream& out,
+                      std::unique_ptr<InputTrigger>& trigger, GrabLimits& limits) {
+    if (!options.start_on && !options.stop_on) return true;
+    trigger = std::make_unique<InputTrigger>(module);
+    if (options.start_on) CheckLineReadable(grabber, *trigger, options.start_line);
+    if (options.stop_on) CheckLineReadable(grabber, *trigger, options.stop_line);
+    if (options.start_on && !WaitForStart(*trigger, options, debug, out)) return false;
+    if (options.stop_on) {
+        const LineCondition stop = *ParseLineCondition(*options.stop_on);
+        trigger->StoreStop(stop, options.stop_line);
+        const std::size_t armed_at = debug.LineCount();
+        trigger->Arm(stop, options.stop_line, options.input_delay_ms);
+        InputTrigger* armed = trigger.get();
+        limits.stop_signal = [armed] { return armed->Fired(); };
+        limits.stop_signal_failure = [armed, &debug, line = options.stop_line, armed_at] {
+            return WatchFailure(*armed, line, debug, armed_at);
+        };
+    } else {
+        trigger->Disarm();
+    }
+    return true;
+}
+
 std::string DescribeTimeSource(const Grabber& grabber, const ModuleDebugOutput& debug) {
     const std::string source = TimeSourceOfLastStart(debug.Lines());
     std::optional<LONG> status;
@@ -207,10 +244,11 @@ std::string DescribeTimeSource(const Grabber& grabber, const ModuleDebugOutput& 
     return TimeSourceSummary(source, status);
 }
 
-}  // namespace
-
 ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, ModuleDebugOutput& debug,
                  std::ostream& out) {
+    if (!options.cameras.empty() || options.stats || options.metrics) {
+        return RunRecording(common, options, debug, out);
+    }
     // The output folder is checked before the camera is touched.
     std::unique_ptr<FrameStore> store;
     if (options.out) store = std::make_unique<FrameStore>(*options.out);
@@ -219,38 +257,22 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     debug.Relay();
     Grabber& grabber = loaded.grabber();
     if (options.roi) SetRegionOfInterest(grabber, *options.roi, out);
-    if (store) store->Begin(grabber.ReadImageFormat());
+    if (store) {
+        store->Begin(grabber.ReadImageFormat());
+        if (options.png_level) store->SetPngLevel(*options.png_level);
+    }
 
     InstallInterruptHandler();
-    GrabLimits limits;
-    limits.frames = options.frames;
-    limits.seconds = options.seconds;
-    limits.image_timeout_seconds = options.timeout_seconds;
+    GrabLimits limits = LimitsOf(options);
     std::unique_ptr<InputTrigger> trigger;
-    if (options.start_on || options.stop_on) {
-        trigger = std::make_unique<InputTrigger>(loaded.module());
-        if (options.start_on) CheckLineReadable(grabber, *trigger, options.start_line);
-        if (options.stop_on) CheckLineReadable(grabber, *trigger, options.stop_line);
-        if (options.start_on && !WaitForStart(*trigger, options, debug, out)) {
-            return ExitCode::kSuccess;
-        }
-        if (options.stop_on) {
-            const LineCondition stop = *ParseLineCondition(*options.stop_on);
-            trigger->StoreStop(stop, options.stop_line);
-            const std::size_t armed_at = debug.LineCount();
-            trigger->Arm(stop, options.stop_line, options.input_delay_ms);
-            limits.stop_signal = [&trigger] { return trigger->Fired(); };
-            limits.stop_signal_failure = [&trigger, &debug, &options, armed_at] {
-                return WatchFailure(*trigger, options.stop_line, debug, armed_at);
-            };
-        } else {
-            trigger->Disarm();
-        }
+    if (!ArmInputTriggers(grabber, loaded.module(), options, debug, out, trigger, limits)) {
+        return ExitCode::kSuccess;
     }
     ProgressDisplay progress(ProgressMode(options.progress), out);
     GrabSession session(grabber, options.buffers, limits, store.get(), debug, progress);
     const GrabResult result = session.Run();
-    PrintSummary(result, options, store.get(), DescribeTimeSource(grabber, debug), out);
+    PrintSummary("grab summary", StopText(result, options), result, store.get(),
+                 DescribeTimeSource(grabber, debug), out);
     if (result.failure_code) throw HostError(*result.failure_code, result.failure);
     return ExitCode::kSuccess;
 }

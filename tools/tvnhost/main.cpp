@@ -20,6 +20,7 @@
 #include "module_debug_output.h"
 #include "path_text.h"
 #include "platform/text.h"
+#include "png_encoder.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -222,6 +223,35 @@ int Run(int argc, const char* const* argv) {
                      "milliseconds between two readings of the input line")
         ->check(CLI::Range(0, 1000))
         ->capture_default_str();
+    grab->add_option_function<std::string>(
+            "-c,--camera", collect(grab_options.cameras),
+            "grab this camera, by its position in 'tvnhost cameras', its serial number or "
+            "\"model [serial]\"; repeatable: one grabber per camera, all started together and "
+            "stopped together, each into a folder named by its serial number, with timeline.csv "
+            "pairing their frames")
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    std::string stats_file;
+    CLI::Option* stats_option = grab->add_option(
+        "--stats", stats_file,
+        "write the live figures of every camera to this file, one JSON object per camera per "
+        "second (JSON Lines), the last ones the summary's");
+    std::string metrics_address;
+    CLI::Option* metrics_option = grab->add_option(
+        "--metrics", metrics_address,
+        "serve the live figures in Prometheus text at http://ADDRESS:PORT/metrics while "
+        "grabbing: PORT (on 127.0.0.1), IPV4:PORT or [IPV6]:PORT; port 0 takes a free one");
+    int png_level = tvnhost::kDefaultPngLevel;
+    CLI::Option* png_level_option =
+        grab->add_option("--png-level", png_level,
+                         "the zlib compression level of the PNG files, 0 (none, fastest) to 9 "
+                         "(smallest)")
+            ->check(CLI::Range(0, 9))
+            ->capture_default_str();
+    grab->add_flag("--drop-late", grab_options.drop_late,
+                   "release an image unsaved (counted as dropped) when half the buffers are "
+                   "filled behind it, so that a slow disk costs saved images, never the "
+                   "camera's buffers");
     CLI::App* register_module = app.add_subcommand(
         "register",
         "Register the module as a COM server (DllRegisterServer): the class JAI.TavrinJAI.1 "
@@ -244,7 +274,17 @@ int Run(int argc, const char* const* argv) {
     cameras_options.sdk = tvnhost::PathFromText(sdk_path);
     if (start_option->count() > 0) grab_options.start_on = start_on;
     if (stop_option->count() > 0) grab_options.stop_on = stop_on;
+    if (stats_option->count() > 0) grab_options.stats = tvnhost::PathFromText(stats_file);
+    if (metrics_option->count() > 0) grab_options.metrics = metrics_address;
     grab_options.progress = progress_modes.at(progress);
+    if (png_level_option->count() > 0) {
+#if defined(_WIN32)
+        std::cerr << "tvnhost: --png-level: the Windows encoder has no compression level\n";
+        return Code(ExitCode::kUsage);
+#else
+        grab_options.png_level = png_level;
+#endif
+    }
     // The grabber appends its own key names to the path.
     if (common.registry.empty() || common.registry.back() != '\\') common.registry += '\\';
 
