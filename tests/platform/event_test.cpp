@@ -160,65 +160,45 @@ bool HandOffWait(const HandOff& how, ManualResetEvent& event,
         [&] { return WaitForAny(std::span(list.data(), others.size() + 1), kLongWait) == 0; });
 }
 
-// Two threads hand a turn back and forth, each resetting its own event before it sets the
-// other's: every set after a reset must reach a waiter that is asleep or about to sleep.
-TEST(WaitForAnyTest, EverySetAfterAResetWakesTheWaiter) {
-    constexpr int kRounds = 2000;
-    for (const HandOff& how : kHandOffs) {
-        ManualResetEvent ping;
-        ManualResetEvent pong;
-        ManualResetEvent stop;
-        ping.SetSpinLimit(how.spin);
-        pong.SetSpinLimit(how.spin);
-        std::atomic<int> answered{0};
-        auto partner = Thread::Create([&] {
-            const std::array<ManualResetEvent*, 2> list{&stop, &ping};
-            while (WaitForAny(list, kLongWait) == 1) {
-                ping.Reset();
-                ++answered;
-                pong.Set();
-            }
-        });
-        ManualResetEvent idle;
-        const std::array<ManualResetEvent*, 1> others{&idle};
-        for (int round = 0; round < kRounds; ++round) {
-            pong.Reset();
-            ping.Set();
-            ASSERT_TRUE(HandOffWait(how, pong, others)) << how.name << ", round " << round;
+// Two threads hand a turn back and forth `rounds` times, each resetting its own event before it
+// sets the other's; the partner resets the answer `extra_resets` times more before it sets it.
+// Fails when a set after a reset does not reach a waiter that is asleep or about to sleep.
+void PlayHandOffs(const HandOff& how, int rounds, int extra_resets) {
+    ManualResetEvent ping;
+    ManualResetEvent pong;
+    ManualResetEvent stop;
+    ping.SetSpinLimit(how.spin);
+    pong.SetSpinLimit(how.spin);
+    std::atomic<int> answered{0};
+    auto partner = Thread::Create([&] {
+        const std::array<ManualResetEvent*, 2> list{&stop, &ping};
+        while (WaitForAny(list, kLongWait) == 1) {
+            ping.Reset();
+            for (int reset = 0; reset < extra_resets; ++reset) pong.Reset();
+            ++answered;
+            pong.Set();
         }
-        stop.Set();
-        ASSERT_TRUE(partner->Join(kInfinite));
-        EXPECT_EQ(answered, kRounds) << how.name;
+    });
+    ManualResetEvent idle;
+    const std::array<ManualResetEvent*, 1> others{&idle};
+    for (int round = 0; round < rounds; ++round) {
+        pong.Reset();
+        ping.Set();
+        ASSERT_TRUE(HandOffWait(how, pong, others)) << how.name << ", round " << round;
     }
+    stop.Set();
+    ASSERT_TRUE(partner->Join(kInfinite));
+    EXPECT_EQ(answered, rounds) << how.name;
+}
+
+TEST(WaitForAnyTest, EverySetAfterAResetWakesTheWaiter) {
+    for (const HandOff& how : kHandOffs) PlayHandOffs(how, 2000, 0);
 }
 
 // A sleeper on an event is not forgotten when the event is reset, however often, while it
 // sleeps: the next Set still wakes it.
 TEST(WaitForAnyTest, ResetsWhileAThreadSleepsKeepItsWakeUp) {
-    constexpr int kRounds = 1000;
-    for (const HandOff& how : kHandOffs) {
-        ManualResetEvent ping;
-        ManualResetEvent pong;
-        ManualResetEvent stop;
-        pong.SetSpinLimit(how.spin);
-        auto partner = Thread::Create([&] {
-            const std::array<ManualResetEvent*, 2> list{&stop, &ping};
-            while (WaitForAny(list, kLongWait) == 1) {
-                ping.Reset();
-                for (int reset = 0; reset < 3; ++reset) pong.Reset();
-                pong.Set();
-            }
-        });
-        ManualResetEvent idle;
-        const std::array<ManualResetEvent*, 1> others{&idle};
-        for (int round = 0; round < kRounds; ++round) {
-            pong.Reset();
-            ping.Set();
-            ASSERT_TRUE(HandOffWait(how, pong, others)) << how.name << ", round " << round;
-        }
-        stop.Set();
-        ASSERT_TRUE(partner->Join(kInfinite));
-    }
+    for (const HandOff& how : kHandOffs) PlayHandOffs(how, 1000, 3);
 }
 
 // A sleeping wait for several events is woken by each of them in turn, and reports the one set.
