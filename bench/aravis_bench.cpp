@@ -45,7 +45,8 @@ constexpr int kBuffers = 8;
 constexpr int kSensorSize = 2048;  // the fake camera's width and height
 constexpr double kPacedRate = 25.0;
 constexpr double kHighestRate = 1000.0;  // the fake camera's maximum
-constexpr const char* kSettingsPath = "Software\\TavrinAravisBench\\JAI";
+// The grabber keeps a camera's settings below its key, by model and serial number.
+constexpr const char* kSettingsPath = "Software\\TavrinAravisBench\\JAI\\";
 
 // What every loop of one run grabs.
 struct Grab {
@@ -95,13 +96,21 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-std::string FakeCameraId() {
+struct FakeCamera {
+    std::string id;
+    std::string settings_key;  // where the grabber keeps its settings
+};
+
+FakeCamera FindFakeCamera() {
     arv_update_device_list();
     for (unsigned int i = 0; i < arv_get_n_devices(); ++i) {
         const char* serial = arv_get_device_serial_nbr(i);
-        if (serial != nullptr && std::string(serial) == "GV01") return arv_get_device_id(i);
+        const char* model = arv_get_device_model(i);
+        if (serial != nullptr && model != nullptr && std::string(serial) == "GV01") {
+            return {arv_get_device_id(i), kSettingsPath + std::string(model) + " " + serial};
+        }
     }
-    return "";
+    return {};
 }
 
 // Sets the camera up at `rate` frames per second and the region's size; leaves control.
@@ -187,9 +196,9 @@ std::optional<uint64_t> LostFrames(const tvn::platform::DebugCapture& capture) {
 }
 
 // Gives the grabber the region before it loads: saved in its settings, which Load applies.
-bool SaveRegion(const Grab& grab) {
+bool SaveRegion(const FakeCamera& camera, const Grab& grab) {
     const auto key = tvn::platform::RegistryKey::CreateOrOpen(
-        tvn::platform::RegistryRoot::kCurrentUser, kSettingsPath,
+        tvn::platform::RegistryRoot::kCurrentUser, camera.settings_key,
         tvn::platform::RegistryAccess::kReadWrite);
     if (!key) return false;
     if (grab.region_as_roi) {
@@ -206,8 +215,8 @@ bool SaveRegion(const Grab& grab) {
 }
 
 // The grabber as a host drives it: a grabbing thread queueing, this thread reading.
-Result GrabberLoop(const Grab& grab) {
-    if (!SaveRegion(grab)) return {};
+Result GrabberLoop(const FakeCamera& camera, const Grab& grab) {
+    if (!SaveRegion(camera, grab)) return {};
     tvn::platform::DebugCapture capture;
     auto module = GrabberModule::Load(tvn::host_support::ModulePathNextToExecutable());
     if (!module) return {};
@@ -311,12 +320,12 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "aravis_bench: cannot start arv-fake-gv-camera-0.8\n");
         return 1;
     }
-    std::string id;
-    for (int tries = 0; tries < 50 && id.empty(); ++tries) {
+    FakeCamera fake;
+    for (int tries = 0; tries < 50 && fake.id.empty(); ++tries) {
         tvn::platform::SleepMilliseconds(100);
-        id = FakeCameraId();
+        fake = FindFakeCamera();
     }
-    if (id.empty() || !BackendSeesCamera()) {
+    if (fake.id.empty() || !BackendSeesCamera()) {
         std::fprintf(stderr, "aravis_bench: the fake camera does not answer on loopback\n");
         camera->Kill();
         return 1;
@@ -331,15 +340,15 @@ int Run(int argc, char** argv) {
     int status = 0;
     for (const double rate : rates) {
         Print("arv-camera-test", rate,
-              FromArvCameraTest(
-                  tvn::bench::RunArvCameraTest(id, grab.width, grab.height, rate, grab.seconds)));
-        if (!SetUpCamera(id, rate, grab)) {
+              FromArvCameraTest(tvn::bench::RunArvCameraTest(fake.id, grab.width, grab.height, rate,
+                                                             grab.seconds)));
+        if (!SetUpCamera(fake.id, rate, grab)) {
             std::fprintf(stderr, "aravis_bench: cannot set the fake camera up\n");
             status = 1;
             break;
         }
-        Print("plain Aravis", rate, PlainAravisLoop(id, grab));
-        Print("grabber", rate, GrabberLoop(grab));
+        Print("plain Aravis", rate, PlainAravisLoop(fake.id, grab));
+        Print("grabber", rate, GrabberLoop(fake, grab));
     }
     camera->Kill();
     camera->Wait(5000);
