@@ -96,7 +96,8 @@ LiveEvents& Live() {
 }
 
 // The event's word: bit 0 is its state; above it, the threads asleep on the word itself (a
-// Wait) and, from bit 16, the waiters linked in (a WaitForAny of several events) are counted.
+// Wait) and, from bit 16, the waiters linked in (a WaitForAny of several events) are counted:
+// up to 32,767 and 65,535 threads at once, far more than a process of this kind has.
 constexpr uint32_t kSetBit = 1;
 constexpr uint32_t kWordSleeper = 2;
 constexpr uint32_t kWordSleepers = 0xFFFE;
