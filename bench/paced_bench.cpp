@@ -292,13 +292,13 @@ int Run(int argc, char** argv) {
                       << kBuffers << " buffers\n";
             if (with_grabber) {
                 std::cout << "  grabber:\n";
-                std::cout << "grabber highest lossless rate "
-                          << RateText(HighestLosslessRate(rates, frames, run_grabber)) << "\n";
+                const auto highest = HighestLosslessRate(rates, frames, run_grabber);
+                std::cout << "grabber highest lossless rate " << RateText(highest) << "\n";
             }
             if (with_plain) {
                 std::cout << "  plain SDK loop:\n";
-                std::cout << "plain SDK loop highest lossless rate "
-                          << RateText(HighestLosslessRate(rates, frames, RunPlainLoop)) << "\n";
+                const auto highest = HighestLosslessRate(rates, frames, RunPlainLoop);
+                std::cout << "plain SDK loop highest lossless rate " << RateText(highest) << "\n";
             }
         }
         for (const double rate : cpu_rates) {
