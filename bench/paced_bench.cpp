@@ -6,8 +6,6 @@
 // of one bare futex hand-off on this machine comes first. bench/README.md has the figures.
 //   paced_bench [--frames N] [--cpu-rate R]... [--no-ladder] [--loop both|grabber|plain]
 
-#include <sys/resource.h>
-
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -25,6 +23,7 @@
 #include "com/com_ptr.h"
 #include "com/scoped_bstr.h"
 #include "handoff_floor.h"
+#include "host_cpu.h"
 #include "host_support/grabber_module.h"
 #include "plain_sdk_stream.h"
 #include "platform/clock.h"
@@ -92,31 +91,7 @@ private:
     uint64_t last = 0;
 };
 
-uint64_t ContextSwitches() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<uint64_t>(usage.ru_nvcsw + usage.ru_nivcsw);
-}
-
-// Measures the processor time of the process less the camera's over the scope's life, and the
-// process's context switches; the camera's thread must have ended when it is read.
-class HostCpu {
-public:
-    HostCpu()
-        : process_(tvn::platform::ProcessCpuSeconds()),
-          camera_(tvn::sim::Control::AcquisitionCpuSeconds()),
-          switches_(ContextSwitches()) {}
-    void Finish(Trial& trial) const {
-        trial.host_cpu_seconds = (tvn::platform::ProcessCpuSeconds() - process_) -
-                                 (tvn::sim::Control::AcquisitionCpuSeconds() - camera_);
-        trial.context_switches = ContextSwitches() - switches_;
-    }
-
-private:
-    double process_;
-    double camera_;
-    uint64_t switches_;
-};
+using tvn::bench::HostCpu;
 
 // The module loaded and one grabber created, loaded and given its buffers, as a host does it.
 class HostGrabber {
@@ -167,7 +142,8 @@ public:
         grabber->StopGrab();
         grabber->ReleaseAllImages();
         trial.End();
-        cpu.Finish(trial);
+        trial.host_cpu_seconds = cpu.Seconds();
+        trial.context_switches = cpu.ContextSwitches();
         return trial;
     }
 
@@ -198,7 +174,8 @@ Trial RunPlainLoop(double rate, uint64_t frames) {
         }
     }
     trial.End();
-    cpu.Finish(trial);
+    trial.host_cpu_seconds = cpu.Seconds();
+    trial.context_switches = cpu.ContextSwitches();
     return trial;
 }
 

@@ -15,6 +15,10 @@ broken=()
 logs=build/logs
 mkdir -p "$logs"
 
+# The linux-asan test preset adds intercept_tls_get_addr=0: the runtime of GCC 13 and older
+# mistakes a dynamic TLS block that malloc happens to place 16 bytes past a page boundary for
+# one with an old glibc header, and the leak checker then dies reading it at exit (the test
+# modules load the grabber module with dlopen, which gives it dynamic TLS).
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}

@@ -204,6 +204,7 @@ ImageHeader* CTripleList::GetNextImage(bool& waited) {
 }
 
 void CTripleList::StartGrab() {
+    DropKeptWakes();
     if (const auto source = CurrentTimeSource()) source->ClearEvents();
     {
         CriticalSectionLock filled_lock(filled_lock_);
@@ -241,6 +242,15 @@ void CTripleList::WakeReader() {
     CriticalSectionLock event_lock(read_event_lock_);
     reader_woken_ = true;
     read_event_.Set();
+}
+
+void CTripleList::DropKeptWakes() {
+    {
+        CriticalSectionLock event_lock(grab_event_lock_);
+        grabber_woken_ = false;
+    }
+    CriticalSectionLock event_lock(read_event_lock_);
+    reader_woken_ = false;
 }
 
 void CTripleList::SignalGrabber() {

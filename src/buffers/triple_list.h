@@ -73,7 +73,10 @@ public:
     virtual void LoadTimeSource();
 
     // The host's wake-ups: each ends the current wait of its thread or, when that thread is not
-    // waiting, its next call, so that a wake-up is never lost.
+    // waiting, its next call, so that a wake-up is never lost: the host's stop sequence may
+    // come between a thread's look at its stop flag and its call, also when that call comes
+    // after StopGrab. A wake-up still kept at StartGrab was meant for an earlier grab (or none)
+    // and is dropped there.
     void WakeGrabber();
     void WakeReader();
     // Resets the read event and waits for an image unless one is there or a WakeReader came
@@ -173,6 +176,9 @@ private:
     // at its list again, but are not wake-ups of the host.
     void SignalGrabber();
     void SignalReader();
+    // Forgets the host's wake-ups that no call has seen yet. The events are left alone: a
+    // thread that a wake-up already released still returns.
+    void DropKeptWakes();
 
     std::u16string registry_base_path_;
     RecordList filled_;

@@ -24,24 +24,47 @@ void CameraDirectory::ApplyDefaultParameters(CJAICard& card) {
         return card.last_result_ == J_OK;
     };
     // The sensor's full size: each dimension set to its maximum, which becomes the bound of the
-    // region of interest.
-    const auto set_to_maximum = [&](const char* name, int32_t& current, int32_t& maximum) {
-        if (!find_node(name)) return;
-        int64_t value = 0;
-        card.last_result_ = J_Node_GetMaxInt64(card.node_handle_, &value);
-        if (card.last_result_ != J_OK) return;
-        card.last_result_ = J_Node_SetValueInt64(card.node_handle_, 0, value);
+    // region of interest, and the offsets to 0.
+    const auto set_size = [&card](J_NodeHandle node, int64_t value, int32_t& current,
+                                  int32_t& maximum) {
+        card.last_result_ = J_Node_SetValueInt64(node, 0, value);
         current = maximum = tvn::settings::ToCachedSize(value);
     };
-    set_to_maximum("Width", card.width_, card.max_width_);
-    set_to_maximum("Height", card.height_, card.max_height_);
+    const auto set_to_maximum = [&](const char* name, int32_t& current,
+                                    int32_t& maximum) -> J_NodeHandle {
+        if (!find_node(name)) return nullptr;
+        const J_NodeHandle node = card.node_handle_;
+        int64_t value = 0;
+        card.last_result_ = J_Node_GetMaxInt64(node, &value);
+        if (card.last_result_ != J_OK) return nullptr;
+        set_size(node, value, current, maximum);
+        return node;
+    };
+    const J_NodeHandle width_node = set_to_maximum("Width", card.width_, card.max_width_);
+    const J_NodeHandle height_node = set_to_maximum("Height", card.height_, card.max_height_);
     const auto reset_offset = [&](const char* name, int32_t& offset) {
-        if (!find_node(name)) return;
+        if (!find_node(name)) return false;
         card.last_result_ = J_Node_SetValueInt64(card.node_handle_, 0, 0);
         offset = 0;
+        return true;
     };
-    reset_offset("OffsetX", card.offset_x_);
-    reset_offset("OffsetY", card.offset_y_);
+    const bool has_offset_x = reset_offset("OffsetX", card.offset_x_);
+    const bool has_offset_y = reset_offset("OffsetY", card.offset_y_);
+    // A camera whose size maximum follows the offset, opened at an offset, offered only what the
+    // sensor leaves beside it: with the offset at 0 the maximum is the whole sensor.
+    const auto widen_to_sensor = [&](J_NodeHandle node, int32_t& current, int32_t& maximum) {
+        int64_t value = 0;
+        card.last_result_ = J_Node_GetMaxInt64(node, &value);
+        if (card.last_result_ == J_OK && tvn::settings::ToCachedSize(value) != maximum) {
+            set_size(node, value, current, maximum);
+        }
+    };
+    if (width_node != nullptr && has_offset_x) {
+        widen_to_sensor(width_node, card.width_, card.max_width_);
+    }
+    if (height_node != nullptr && has_offset_y) {
+        widen_to_sensor(height_node, card.height_, card.max_height_);
+    }
 
     if (!find_node("PixelFormat")) throw "Fail to initialize camera!";
     card.last_result_ = J_Node_GetValueInt64(card.node_handle_, 0, &card.pixel_format_);

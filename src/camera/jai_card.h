@@ -258,6 +258,9 @@ private:
     AdjustmentValue GetFixedAdjustment(const char* node_name);
     void SetFixedAdjustment(const char* node_name, const char* saved_name, const char* message,
                             AdjustmentValue value);
+    // The sensor's extent along the dimension of a size node and its offset node, from the
+    // size's maximum and the camera's current size and offset (settings/image_geometry.cpp).
+    int64_t SensorExtent(J_NodeHandle size_node, int64_t size_maximum, J_NodeHandle offset_node);
     // A data stream is open: its buffers must not be freed under it.
     bool IsAcquiring() const { return data_stream_handle_ != nullptr; }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "gpstime/gps_settings.h"
 #include "gpstime/nmea_line_reader.h"
@@ -15,6 +16,22 @@ constexpr uint32_t kReaderJoinMs = 2000;
 
 int64_t MicrosecondsOf(int32_t seconds, uint16_t milliseconds, uint16_t microseconds) {
     return int64_t{seconds} * 1'000'000 + int64_t{milliseconds} * 1000 + microseconds;
+}
+
+std::string DescribeOpenFailure(platform::SerialPort::OpenFailure failure,
+                                const GpsSettings& settings) {
+    using Failure = platform::SerialPort::OpenFailure;
+    switch (failure) {
+        case Failure::kNotADevice:
+            return settings.device + " is no serial device";
+        case Failure::kBaudRate:
+            return settings.device + " cannot be set to " + std::to_string(settings.baud_rate) +
+                   " baud";
+        case Failure::kNone:
+        case Failure::kCannotOpen:
+            break;
+    }
+    return "cannot open " + settings.device;
 }
 
 }  // namespace
@@ -40,39 +57,69 @@ bool GpsTimeSource::Initialize() {
         platform::DebugOutput("GPS time: no receiver configured");
         return false;
     }
-    port_ = platform::SerialPort::Open(settings->device, settings->baud_rate);
+    auto failure = platform::SerialPort::OpenFailure::kNone;
+    port_ = platform::SerialPort::Open(settings->device, settings->baud_rate, failure);
     if (!port_) {
-        platform::DebugOutput("GPS time: cannot open " + settings->device);
+        platform::DebugOutput("GPS time: " + DescribeOpenFailure(failure, *settings));
         return false;
     }
-    stopping_ = false;
-    reader_ = platform::Thread::Create([this] { ReadSentences(); });
-    return reader_ != nullptr;
+    return StartReaderLocked();
 }
 
 void GpsTimeSource::Uninitialize() {
-    StopReading();
-    const std::lock_guard<std::mutex> lock(lock_);
-    port_.reset();
+    bool stopped = false;
+    {
+        const std::lock_guard<std::mutex> lock(lock_);
+        stopped = StopReaderLocked();
+        port_.reset();
+    }
+    if (stopped) NotifyReadingStopped();
 }
 
 bool GpsTimeSource::StartReading() {
     const std::lock_guard<std::mutex> lock(lock_);
     if (!port_) return false;
-    if (reader_) return true;
-    stopping_ = false;
-    reader_ = platform::Thread::Create([this] { ReadSentences(); });
-    return reader_ != nullptr;
+    return reader_ != nullptr || StartReaderLocked();
 }
 
 bool GpsTimeSource::StopReading() {
+    bool stopped = false;
+    {
+        const std::lock_guard<std::mutex> lock(lock_);
+        stopped = StopReaderLocked();
+    }
+    if (stopped) NotifyReadingStopped();
+    return stopped;
+}
+
+void GpsTimeSource::SetReadingStoppedObserver(std::function<void()> observer) {
     const std::lock_guard<std::mutex> lock(lock_);
+    reading_stopped_ = std::move(observer);
+}
+
+bool GpsTimeSource::StartReaderLocked() {
+    stopping_ = false;
+    // The thread holds the port it reads: whatever happens to port_, it never reads a freed one.
+    reader_ = platform::Thread::Create([this, port = port_] { ReadSentences(*port); });
+    return reader_ != nullptr;
+}
+
+bool GpsTimeSource::StopReaderLocked() {
     if (!reader_) return false;
     stopping_ = true;
     // A read waits kReadTimeoutMs at most, so the thread sees the flag soon.
     reader_->Join(kReaderJoinMs);
     reader_.reset();
     return true;
+}
+
+void GpsTimeSource::NotifyReadingStopped() {
+    std::function<void()> observer;
+    {
+        const std::lock_guard<std::mutex> lock(lock_);
+        observer = reading_stopped_;
+    }
+    if (observer) observer();
 }
 
 void GpsTimeSource::ProcessImageData(ImageHeader* header) const {
@@ -106,12 +153,12 @@ int64_t GpsTimeSource::TimebaseNowUs() {
     return MicrosecondsOf(seconds, milliseconds, microseconds);
 }
 
-void GpsTimeSource::ReadSentences() {
+void GpsTimeSource::ReadSentences(platform::SerialPort& port) {
     NmeaLineReader lines;
     std::array<uint8_t, 256> buffer{};
     while (!stopping_) {
         std::size_t received = 0;
-        const auto result = port_->Read(buffer.data(), buffer.size(), kReadTimeoutMs, received);
+        const auto result = port.Read(buffer.data(), buffer.size(), kReadTimeoutMs, received);
         if (result == platform::SerialPort::ReadResult::kClosed) {
             platform::DebugOutput("GPS time: the receiver's device closed");
             return;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,7 +30,7 @@ public:
     // Reads the settings, opens the device and starts reading; false when there is no device
     // setting or the device cannot be opened.
     bool Initialize();
-    // Stops reading and closes the device.
+    // Stops reading and closes the device, in one hold of the lock: no StartReading comes between.
     void Uninitialize();
     // Moves the image's time (the shared timebase's) to GPS time, once a GPS time is known.
     void ProcessImageData(ImageHeader* header) const;
@@ -39,15 +40,24 @@ public:
     // True when it was reading.
     bool StopReading();
 
+    // Called on the stopping thread after a reading thread has been stopped (by StopReading or
+    // Uninitialize), with the lock released: the calls of another host thread may come there.
+    void SetReadingStoppedObserver(std::function<void()> observer);
+
 private:
-    void ReadSentences();
+    bool StartReaderLocked();
+    bool StopReaderLocked();
+    void NotifyReadingStopped();
+    void ReadSentences(platform::SerialPort& port);
     int64_t TimebaseNowUs();
 
-    std::mutex lock_;  // the device, the thread and the settings
+    std::mutex lock_;  // the device, the thread, the settings and the observer
     std::string base_path_;
-    std::unique_ptr<platform::SerialPort> port_;
+    // Shared with the reading thread, which holds it while it reads.
+    std::shared_ptr<platform::SerialPort> port_;
     std::unique_ptr<platform::Thread> reader_;
     std::atomic<bool> stopping_{false};
+    std::function<void()> reading_stopped_;
     GpsClock clock_;
     std::mutex timebase_lock_;
     SharedTimebase timebase_;

@@ -2,10 +2,15 @@
 
 #include <cstdint>
 
+#include "grabber/error_convention.h"
+
+using tvn::grabber::AnyNull;
+
 // Each method forwards to the card's adjustment list. LONG is 32 bits on every target, but not
 // int32_t on all of them: values pass through locals.
 
 HRESULT CAdjustmentSupportInterface::GetAdjustmentCount(LONG* count) {
+    if (AnyNull(count)) return E_POINTER;
     if (!support_) return E_FAIL;
     int32_t found = 0;
     support_->GetAdjustmentCount(&found);
@@ -19,6 +24,10 @@ HRESULT CAdjustmentSupportInterface::GetAdjustmentInfo(LONG position, LONG* key,
                                                        double* maximum_double, LONG* integer_flag,
                                                        LONG* attribute1, LONG* attribute2,
                                                        LONG* attribute3, LONG* command_flag) {
+    if (AnyNull(key, name, minimum, maximum, minimum_double, maximum_double, integer_flag,
+                attribute1, attribute2, attribute3, command_flag)) {
+        return E_POINTER;
+    }
     if (!support_) return E_FAIL;
     // Outputs the card leaves alone keep the caller's values.
     int32_t found_key = *key;
@@ -44,6 +53,7 @@ HRESULT CAdjustmentSupportInterface::GetAdjustmentInfo(LONG position, LONG* key,
 }
 
 HRESULT CAdjustmentSupportInterface::GetAdjustmentInt(LONG key, LONG* value) {
+    if (AnyNull(value)) return E_POINTER;
     if (!support_) return E_FAIL;
     int32_t found = 0;
     support_->GetAdjustmentInt(key, &found);
@@ -58,6 +68,7 @@ HRESULT CAdjustmentSupportInterface::SetAdjustmentInt(LONG key, LONG value) {
 }
 
 HRESULT CAdjustmentSupportInterface::GetAdjustmentDouble(LONG key, double* value) {
+    if (AnyNull(value)) return E_POINTER;
     if (!support_) return E_FAIL;
     support_->GetAdjustmentDouble(key, value);
     return S_OK;
@@ -70,6 +81,7 @@ HRESULT CAdjustmentSupportInterface::SetAdjustmentDouble(LONG key, double value)
 }
 
 HRESULT CAdjustmentSupportInterface::GetAdjustmentAux(LONG key, LONG* value) {
+    if (AnyNull(value)) return E_POINTER;
     if (!support_) return E_FAIL;
     int32_t found = 0;
     support_->GetAdjustmentAux(key, &found);

@@ -1,15 +1,21 @@
 #include "grabber/advance_settings_interface.h"
 
+#include "grabber/error_convention.h"
+
+using tvn::grabber::AnyNull;
+
 // Each method forwards to one operation of the card's store. Values pass through int32_t
 // locals: LONG is not int32_t on every target.
 
 HRESULT CAdvanceSettingsInterface::GetGroupCount(LONG* count) {
+    if (AnyNull(count)) return E_POINTER;
     if (!store_) return E_FAIL;
     *count = store_->GetGroupCount();
     return S_OK;
 }
 
 HRESULT CAdvanceSettingsInterface::GetGroup(LONG position, LONG* group, BSTR* name) {
+    if (AnyNull(group, name)) return E_POINTER;
     if (!store_) return E_FAIL;
     int32_t key = 0;
     if (store_->GetGroup(position, &key, name)) *group = key;
@@ -17,6 +23,7 @@ HRESULT CAdvanceSettingsInterface::GetGroup(LONG position, LONG* group, BSTR* na
 }
 
 HRESULT CAdvanceSettingsInterface::GetFeatureCount(LONG group, LONG* count) {
+    if (AnyNull(count)) return E_POINTER;
     if (!store_) return E_FAIL;
     *count = store_->GetFeatureCount(group);
     return S_OK;
@@ -24,6 +31,7 @@ HRESULT CAdvanceSettingsInterface::GetFeatureCount(LONG group, LONG* count) {
 
 HRESULT CAdvanceSettingsInterface::GetFeature(LONG position, LONG group, LONG* feature, BSTR* name,
                                               LONG* kind, LONG* visibility) {
+    if (AnyNull(feature, name, kind, visibility)) return E_POINTER;
     if (!store_) return E_FAIL;
     int32_t key = 0;
     int32_t found_kind = 0;
@@ -37,12 +45,14 @@ HRESULT CAdvanceSettingsInterface::GetFeature(LONG position, LONG group, LONG* f
 }
 
 HRESULT CAdvanceSettingsInterface::IsFeatureWritable(LONG group, LONG feature, LONG* writable) {
+    if (AnyNull(writable)) return E_POINTER;
     if (!store_) return E_FAIL;
     *writable = store_->IsAdvanceSettingsWritable(group, feature) ? 1 : 0;
     return S_OK;
 }
 
 HRESULT CAdvanceSettingsInterface::GetEnumEntryCount(LONG group, LONG feature, LONG* count) {
+    if (AnyNull(count)) return E_POINTER;
     if (!store_) return E_FAIL;
     *count = store_->GetEnumEntryCount(group, feature);
     return S_OK;
@@ -50,6 +60,7 @@ HRESULT CAdvanceSettingsInterface::GetEnumEntryCount(LONG group, LONG feature, L
 
 HRESULT CAdvanceSettingsInterface::GetEnumEntry(LONG index, LONG group, LONG feature,
                                                 BSTR* display_name, LONG* entry_index) {
+    if (AnyNull(display_name, entry_index)) return E_POINTER;
     if (!store_) return E_FAIL;
     int32_t found = 0;
     if (store_->GetEnumEntry(index, group, feature, display_name, &found)) *entry_index = found;
@@ -57,6 +68,7 @@ HRESULT CAdvanceSettingsInterface::GetEnumEntry(LONG index, LONG group, LONG fea
 }
 
 HRESULT CAdvanceSettingsInterface::GetEnumValue(LONG group, LONG feature, LONG* entry_index) {
+    if (AnyNull(entry_index)) return E_POINTER;
     if (!store_) return E_FAIL;
     *entry_index = store_->GetAdvanceSettingsEnumValue(group, feature);
     return S_OK;
@@ -70,6 +82,7 @@ HRESULT CAdvanceSettingsInterface::SetEnumValue(LONG group, LONG feature, LONG e
 
 HRESULT CAdvanceSettingsInterface::GetIntegerRange(LONG group, LONG feature, LONG* minimum,
                                                    LONG* maximum, LONG* range_flag) {
+    if (AnyNull(minimum, maximum, range_flag)) return E_POINTER;
     if (!store_) return E_FAIL;
     if (!store_->FindFeature(group, feature)) return S_OK;
     int32_t low = 0;
@@ -83,6 +96,7 @@ HRESULT CAdvanceSettingsInterface::GetIntegerRange(LONG group, LONG feature, LON
 }
 
 HRESULT CAdvanceSettingsInterface::GetIntegerValue(LONG group, LONG feature, LONG* value) {
+    if (AnyNull(value)) return E_POINTER;
     if (!store_) return E_FAIL;
     *value = store_->GetAdvanceSettingsIntegerValue(group, feature);
     return S_OK;
@@ -96,6 +110,7 @@ HRESULT CAdvanceSettingsInterface::SetIntegerValue(LONG group, LONG feature, LON
 
 HRESULT CAdvanceSettingsInterface::GetDoubleRange(LONG group, LONG feature, double* minimum,
                                                   double* maximum, LONG* range_flag) {
+    if (AnyNull(minimum, maximum, range_flag)) return E_POINTER;
     if (!store_) return E_FAIL;
     if (!store_->FindFeature(group, feature)) return S_OK;
     int32_t flag = 0;
@@ -105,6 +120,7 @@ HRESULT CAdvanceSettingsInterface::GetDoubleRange(LONG group, LONG feature, doub
 }
 
 HRESULT CAdvanceSettingsInterface::GetDoubleValue(LONG group, LONG feature, double* value) {
+    if (AnyNull(value)) return E_POINTER;
     if (!store_) return E_FAIL;
     *value = store_->GetAdvanceSettingsDoubleValue(group, feature);
     return S_OK;
@@ -117,6 +133,7 @@ HRESULT CAdvanceSettingsInterface::SetDoubleValue(LONG group, LONG feature, doub
 }
 
 HRESULT CAdvanceSettingsInterface::GetBoolValue(LONG group, LONG feature, LONG* value) {
+    if (AnyNull(value)) return E_POINTER;
     if (!store_) return E_FAIL;
     *value = store_->GetAdvanceSettingsBoolValue(group, feature) ? 1 : 0;
     return S_OK;
@@ -135,6 +152,7 @@ HRESULT CAdvanceSettingsInterface::ExecuteFeatureCommand(LONG group, LONG featur
 }
 
 HRESULT CAdvanceSettingsInterface::GetStoreName(BSTR* name) {
+    if (AnyNull(name)) return E_POINTER;
     if (!store_) return E_FAIL;
     store_->GetStoreName(name);
     return S_OK;

@@ -39,4 +39,11 @@ HRESULT CallWithErrorConvention(Operation&& operation) noexcept {
     return S_OK;
 }
 
+// True when any of a host method's out-pointers is null: the method then returns E_POINTER and
+// writes nothing, before and after Load.
+template <typename... Pointers>
+constexpr bool AnyNull(const Pointers*... pointers) noexcept {
+    return ((pointers == nullptr) || ...);
+}
+
 }  // namespace tvn::grabber

@@ -123,7 +123,9 @@ HRESULT CTavrinJAI::GetNextImage(ImageHeader** image) {
         return UnexpectedExceptionResult();
     }
     *image = next;
-    return waited ? ReportOverrun() : S_OK;
+    // A read that a wake-up ended with nothing filled is an overrun even when the wake-up came
+    // before the call: S_OK always carries an image.
+    return waited || next == nullptr ? ReportOverrun() : S_OK;
 }
 
 HRESULT CTavrinJAI::StartGrab() {

@@ -10,6 +10,8 @@
 #include "grabber/tavrin_jai.h"
 #include "platform/text.h"
 
+using tvn::grabber::AnyNull;
+
 using tvn::grabber::CallWithErrorConvention;
 
 namespace {
@@ -32,20 +34,24 @@ HRESULT OnModule(CJAICard* card, Operation&& operation) {
 }  // namespace
 
 HRESULT CTavrinJAI::GetInputSupport(CInputSupport** support) {
+    if (AnyNull(support)) return E_POINTER;
     // Not reference-counted: valid while the object keeps its card.
     *support = card_.get();
     return S_OK;
 }
 
 HRESULT CTavrinJAI::IsModulePresent(LONG* present) {
+    if (AnyNull(present)) return E_POINTER;
     return OnModule(card_.get(), [&](CIOModule& module) { *present = module.IsModulePresent(); });
 }
 
 HRESULT CTavrinJAI::GetModuleCount(LONG* count) {
+    if (AnyNull(count)) return E_POINTER;
     return OnModule(card_.get(), [&](CIOModule& module) { *count = module.GetModuleCount(); });
 }
 
 HRESULT CTavrinJAI::GetModuleName(BSTR* name) {
+    if (AnyNull(name)) return E_POINTER;
     return OnModule(card_.get(), [&](CIOModule& module) {
         char text[kNameBufferSize] = {};
         module.GetModuleName(text);
@@ -54,6 +60,7 @@ HRESULT CTavrinJAI::GetModuleName(BSTR* name) {
 }
 
 HRESULT CTavrinJAI::GetModuleID(LONG* id) {
+    if (AnyNull(id)) return E_POINTER;
     return OnModule(card_.get(), [&](CIOModule& module) {
         int32_t value = 0;
         module.GetModuleID(&value);
@@ -80,6 +87,7 @@ HRESULT CTavrinJAI::SetInputDelay(LONG milliseconds) {
 }
 
 HRESULT CTavrinJAI::GetInputDelay(LONG* milliseconds) {
+    if (AnyNull(milliseconds)) return E_POINTER;
     return OnModule(card_.get(), [&](CIOModule& module) {
         int32_t value = 0;
         module.GetInputDelay(&value);
@@ -103,6 +111,7 @@ HRESULT CTavrinJAI::StopMonitoring() {
 }
 
 HRESULT CTavrinJAI::GetStartInputCondition(LONG* condition) {
+    if (AnyNull(condition)) return E_POINTER;
     return OnModule(card_.get(), [&](CIOModule& module) {
         int32_t value = 0;
         module.GetStartInputCondition(&value);
@@ -116,6 +125,7 @@ HRESULT CTavrinJAI::SetStartInputCondition(LONG condition) {
 }
 
 HRESULT CTavrinJAI::GetStopInputCondition(LONG* condition) {
+    if (AnyNull(condition)) return E_POINTER;
     return OnModule(card_.get(), [&](CIOModule& module) {
         int32_t value = 0;
         module.GetStopInputCondition(&value);
@@ -129,6 +139,7 @@ HRESULT CTavrinJAI::SetStopInputCondition(LONG condition) {
 }
 
 HRESULT CTavrinJAI::GetStartInputLine(LONG* line) {
+    if (AnyNull(line)) return E_POINTER;
     return OnModule(card_.get(), [&](CIOModule& module) {
         uint32_t value = 0;
         module.GetStartInputLine(&value);
@@ -143,6 +154,7 @@ HRESULT CTavrinJAI::SetStartInputLine(LONG line) {
 }
 
 HRESULT CTavrinJAI::GetStopInputLine(LONG* line) {
+    if (AnyNull(line)) return E_POINTER;
     return OnModule(card_.get(), [&](CIOModule& module) {
         uint32_t value = 0;
         module.GetStopInputLine(&value);
@@ -157,10 +169,12 @@ HRESULT CTavrinJAI::SetStopInputLine(LONG line) {
 }
 
 HRESULT CTavrinJAI::GetInputLineCount(LONG* count) {
+    if (AnyNull(count)) return E_POINTER;
     return OnModule(card_.get(), [&](CIOModule& module) { *count = module.GetInputLineCount(); });
 }
 
 HRESULT CTavrinJAI::GetInputLineInfo(LONG index, BSTR* name, LONG* line_mask) {
+    if (AnyNull(name, line_mask)) return E_POINTER;
     return OnModule(card_.get(), [&](CIOModule& module) {
         char text[kNameBufferSize] = {};
         uint32_t mask = 0;
@@ -171,6 +185,7 @@ HRESULT CTavrinJAI::GetInputLineInfo(LONG index, BSTR* name, LONG* line_mask) {
 }
 
 HRESULT CTavrinJAI::GetInputLineState(LONG line, LONG* state) {
+    if (AnyNull(state)) return E_POINTER;
     if (!card_) return E_FAIL;
     return CallWithErrorConvention([&] {
         int32_t value = 0;

@@ -4,22 +4,27 @@
 
 #include "grabber/error_convention.h"
 
+using tvn::grabber::AnyNull;
+
 // Each method forwards to the card's settings list. LONG is 32 bits on every target, but not
 // int32_t on all of them: values pass through locals.
 
 HRESULT CSettingInterface::GetSettingCount(LONG* count) {
+    if (AnyNull(count)) return E_POINTER;
     if (!settings_) return E_FAIL;
     *count = settings_->GetSettingCount();
     return S_OK;
 }
 
 HRESULT CSettingInterface::GetChoiceCount(LONG key, LONG* count) {
+    if (AnyNull(count)) return E_POINTER;
     if (!settings_) return E_FAIL;
     *count = settings_->GetChoiceCount(key);
     return S_OK;
 }
 
 HRESULT CSettingInterface::GetSettingInfo(LONG position, BSTR* name, LONG* key) {
+    if (AnyNull(name, key)) return E_POINTER;
     if (!settings_) return E_FAIL;
     int32_t found = *key;
     settings_->GetSettingInfo(position, name, &found);
@@ -28,6 +33,7 @@ HRESULT CSettingInterface::GetSettingInfo(LONG position, BSTR* name, LONG* key) 
 }
 
 HRESULT CSettingInterface::GetChoiceInfo(LONG key, LONG position, BSTR* name, LONG* value) {
+    if (AnyNull(name, value)) return E_POINTER;
     if (!settings_) return E_FAIL;
     int32_t found = *value;
     settings_->GetChoiceInfo(key, position, name, &found);
@@ -36,6 +42,7 @@ HRESULT CSettingInterface::GetChoiceInfo(LONG key, LONG position, BSTR* name, LO
 }
 
 HRESULT CSettingInterface::GetCurrentChoice(LONG key, LONG* value) {
+    if (AnyNull(value)) return E_POINTER;
     if (!settings_) return E_FAIL;
     *value = settings_->GetCurrentChoice(key);
     return S_OK;

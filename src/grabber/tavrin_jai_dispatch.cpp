@@ -34,6 +34,7 @@ HRESULT CTavrinJAIDispatch::GetTypeInfo(UINT index, LCID /*locale*/, ITypeInfo**
 
 HRESULT CTavrinJAIDispatch::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID /*locale*/,
                                           DISPID* ids) {
+    if (!ids) return E_POINTER;
     if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     tvn::com::ComPtr<ITypeInfo> type_info;
     const HRESULT result = LoadTypeInfo(type_info.Receive());

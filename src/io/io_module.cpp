@@ -27,7 +27,9 @@ CIOModule* CIOModule::Current() {
     return current_.load();
 }
 
-CIOModule::CIOModule() {
+CIOModule::CIOModule() = default;
+
+void CIOModule::BecomeCurrent() {
     current_.store(this);
 }
 

@@ -28,8 +28,8 @@ enum class InputCondition : int32_t {
 // monitoring lock, copied out before the call so that no lock is held while the host runs.
 class CIOModule {
 public:
-    // The module the exported I/O functions act on: the most recently constructed one, null
-    // once it is destroyed (or retired by its card).
+    // The module the exported I/O functions act on: the one that most recently became current,
+    // null once it is destroyed (or retired by its card).
     static CIOModule* Current();
 
     CIOModule();
@@ -79,6 +79,9 @@ public:
     static int32_t LimitDelay(int32_t milliseconds);
 
 protected:
+    // Makes this the current module. The owner calls it once it is constructed whole: one
+    // whose construction fails never was current, so its end leaves the current one alone.
+    void BecomeCurrent();
     // The line mask the monitoring watches.
     uint32_t InputLine() const { return input_line_.load(); }
     // Stops being the current module (when it still is) and ends the monitoring, so that no

@@ -15,6 +15,12 @@ struct OutsideFile {
 };
 OutsideFile ReadOutsideFile(const std::string& path, std::size_t max_bytes);
 
+// What a path that a user names is, told by the check ReadOutsideFile makes, for a file that
+// another part opens by its path (a library that the loader would open and wait on, were it a
+// FIFO): links are followed, and a FIFO or a device is opened without waiting and not read.
+enum class OutsideFileKind { kRegular, kMissing, kOther };
+OutsideFileKind KindOfOutsideFile(const std::u16string& path);
+
 // Why a file was not read, for a debug line: "is not a regular file", "is larger than 1048576
 // bytes", ...; empty for kRead.
 inline std::string DescribeOutsideFileResult(OutsideFile::Result result, std::size_t max_bytes) {

@@ -9,12 +9,19 @@
 namespace tvn::platform {
 
 // A serial device opened for reading (a COM port on Windows, a tty on POSIX), set to 8 data
-// bits, no parity, one stop bit, no flow control, raw. A device that is no serial line (a pipe,
-// a pseudo-terminal without that setting) is read as it is.
+// bits, no parity, one stop bit, no flow control, raw. Another character device or a pipe is
+// read as it is.
 class SerialPort {
 public:
-    // nullptr when the device cannot be opened.
-    static std::unique_ptr<SerialPort> Open(const std::string& device, uint32_t baud_rate);
+    enum class OpenFailure {
+        kNone,
+        kCannotOpen,  // missing, refused, busy
+        kNotADevice,  // a folder, a regular file: neither a character device nor a pipe
+        kBaudRate,    // a serial line that cannot be set to the baud rate
+    };
+    // nullptr when the device cannot be opened and used; `failure` says why.
+    static std::unique_ptr<SerialPort> Open(const std::string& device, uint32_t baud_rate,
+                                            OpenFailure& failure);
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
@@ -67,16 +68,27 @@ void CJAICard::SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t o
     width_ = width;
     height_ = height;
 
-    // Every write is attempted, also after one failed.
-    bool failed = false;
-    const auto write = [&](J_NodeHandle node, int32_t value) {
-        last_result_ = J_Node_SetValueInt64(node, 0, int64_t{value});
-        failed |= last_result_ != J_OK;
+    // Every write is attempted, also after one failed. A camera whose size maximum follows the
+    // offset refuses a size that does not fit beside the old offset, one whose offset maximum
+    // follows the size refuses an offset beside the old size: each refused write is tried once
+    // more after the others, so that every region within the bounds is reached from every other.
+    struct Write {
+        J_NodeHandle node;
+        int32_t value;
     };
-    write(width_node, width);
-    write(height_node, height);
-    if (has_offset_x) write(offset_x_node, offset_x);
-    if (has_offset_y) write(offset_y_node, offset_y);
+    std::vector<Write> writes{{width_node, width}, {height_node, height}};
+    if (has_offset_x) writes.push_back({offset_x_node, offset_x});
+    if (has_offset_y) writes.push_back({offset_y_node, offset_y});
+    std::vector<Write> refused;
+    for (const Write& next : writes) {
+        last_result_ = J_Node_SetValueInt64(next.node, 0, int64_t{next.value});
+        if (last_result_ != J_OK) refused.push_back(next);
+    }
+    bool failed = false;
+    for (const Write& again : refused) {
+        last_result_ = J_Node_SetValueInt64(again.node, 0, int64_t{again.value});
+        failed |= last_result_ != J_OK;
+    }
 
     // The camera may have refused a value: the cache, and with it every image the host lays
     // out, is what the camera has.
@@ -132,29 +144,61 @@ int64_t CJAICard::GetImageBytes() {
     return image_byte_size_;
 }
 
+int64_t CJAICard::SensorExtent(J_NodeHandle size_node, int64_t size_maximum,
+                               J_NodeHandle offset_node) {
+    // A camera whose size maximum follows the offset offers beside the offset only what the
+    // sensor leaves there, and the offset's maximum plus the size is the sensor; one whose offset
+    // maximum follows the size offers the whole sensor as the size's maximum, and the size's
+    // maximum plus the offset exceeds it. The smaller sum is the sensor on both.
+    int64_t offset = 0;
+    int64_t offset_maximum = 0;
+    int64_t size = 0;
+    last_result_ = J_Node_GetValueInt64(offset_node, 0, &offset);
+    if (last_result_ != J_OK) return size_maximum;
+    last_result_ = J_Node_GetMaxInt64(offset_node, &offset_maximum);
+    if (last_result_ != J_OK) return size_maximum;
+    last_result_ = J_Node_GetValueInt64(size_node, 0, &size);
+    if (last_result_ != J_OK) return size_maximum;
+    using tvn::settings::ToCachedSize;
+    return std::min(int64_t{ToCachedSize(size_maximum)} + ToCachedSize(offset),
+                    int64_t{ToCachedSize(offset_maximum)} + ToCachedSize(size));
+}
+
 void CJAICard::RefreshImageGeometry() {
     const auto find = [this](const char* name) {
         last_result_ = J_Camera_GetNodeByName(camera_handle_, name, &node_handle_);
         return last_result_ == J_OK;
     };
     bool changed = false;
-    // A new maximum resets that dimension of the region to the full sensor.
-    const auto follow_maximum = [&](const char* size_name, const char* offset_name, int32_t& size,
-                                    int32_t& maximum, int32_t& offset) {
+    // A new sensor extent resets that dimension of the region to the whole sensor.
+    const auto follow_sensor = [&](const char* size_name, const char* offset_name, int32_t& size,
+                                   int32_t& maximum, int32_t& offset) {
         if (!find(size_name)) return;
-        int64_t camera_maximum = 0;
-        last_result_ = J_Node_GetMaxInt64(node_handle_, &camera_maximum);
-        if (last_result_ != J_OK || tvn::settings::ToCachedSize(camera_maximum) == maximum) return;
-        last_result_ = J_Node_SetValueInt64(node_handle_, 0, camera_maximum);
-        size = maximum = tvn::settings::ToCachedSize(camera_maximum);
-        if (find(offset_name)) {
+        const J_NodeHandle size_node = node_handle_;
+        int64_t sensor = 0;
+        last_result_ = J_Node_GetMaxInt64(size_node, &sensor);
+        if (last_result_ != J_OK || tvn::settings::ToCachedSize(sensor) == maximum) return;
+        // At offset 0 the size's maximum is the whole sensor on every camera. Beside a moved
+        // region it may be what the sensor leaves there: the offset is cleared before the size
+        // grows into the room it leaves.
+        const bool moved = offset != 0;
+        if (moved && find(offset_name)) {
+            const J_NodeHandle offset_node = node_handle_;
+            sensor = SensorExtent(size_node, sensor, offset_node);
+            if (tvn::settings::ToCachedSize(sensor) == maximum) return;
+            last_result_ = J_Node_SetValueInt64(offset_node, 0, 0);
+            offset = 0;
+        }
+        last_result_ = J_Node_SetValueInt64(size_node, 0, sensor);
+        size = maximum = tvn::settings::ToCachedSize(sensor);
+        if (!moved && find(offset_name)) {
             last_result_ = J_Node_SetValueInt64(node_handle_, 0, 0);
             offset = 0;
         }
         changed = true;
     };
-    follow_maximum("Width", "OffsetX", width_, max_width_, offset_x_);
-    follow_maximum("Height", "OffsetY", height_, max_height_, offset_y_);
+    follow_sensor("Width", "OffsetX", width_, max_width_, offset_x_);
+    follow_sensor("Height", "OffsetY", height_, max_height_, offset_y_);
 
     if (find("PixelFormat")) {
         int64_t value = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/debug_output.h"
 #include "platform/guarded_call.h"
+#include "platform/outside_file.h"
 
 using tvn::platform::CallGuarded;
 
@@ -15,8 +16,14 @@ void Find(const tvn::platform::DynamicLibrary& library, const char* name, Functi
 }  // namespace
 
 CTimeStamp::CTimeStamp(std::u16string_view path) : path_(path) {
-    // A longer path is not shortened: that would name another file.
-    if (path_.size() <= kMaxPathLength) {
+    // A longer path is not shortened: that would name another file. Only a regular file is
+    // handed to the loader, which would wait for good on a FIFO's writer; a bare file name that
+    // names nothing here is left to the loader's search.
+    const auto kind = tvn::platform::KindOfOutsideFile(path_);
+    if (kind == tvn::platform::OutsideFileKind::kOther) {
+        tvn::platform::DebugOutputWide(u"Time Source Manager: " + path_ +
+                                       u" is not a regular file");
+    } else if (path_.size() <= kMaxPathLength) {
         module_ = tvn::platform::DynamicLibrary::LoadWide(path_);
     }
     if (!module_) {

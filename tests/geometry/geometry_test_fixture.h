@@ -99,9 +99,10 @@ inline constexpr int32_t kSensorHeight = 1024;
 
 // A camera (1280 x 1024 unless told) whose region nodes take every size the card asks for
 // (widths in steps of 4, heights in steps of 2), with binning and every pixel format of the
-// table.
+// table. With `size_follows_offset` the sizes' maxima shrink as the offsets grow.
 inline std::string GeometryWorld(int32_t sensor_width = kSensorWidth,
-                                 int32_t sensor_height = kSensorHeight) {
+                                 int32_t sensor_height = kSensorHeight,
+                                 bool size_follows_offset = false) {
     std::string entries;
     for (const PixelFormatRow& row : KnownPixelFormats()) {
         if (!entries.empty()) entries += ",";
@@ -113,7 +114,8 @@ inline std::string GeometryWorld(int32_t sensor_width = kSensorWidth,
    "cameraIds": ["GigE::FD::00-0C-DF-0A-00-01"],
    "sensor": {"width": )json" +
            std::to_string(sensor_width) + R"json(, "height": )json" +
-           std::to_string(sensor_height) + R"json(},
+           std::to_string(sensor_height) + R"json(, "sizeFollowsOffset": )json" +
+           (size_follows_offset ? "true" : "false") + R"json(},
    "features": [
     {"name": "ImageFormatControl", "kind": "category", "features": [
       {"name": "Width", "kind": "integer", "min": 4, "max": 4096, "inc": 4, "value": 4096},
@@ -135,8 +137,23 @@ inline std::string GeometryWorld(int32_t sensor_width = kSensorWidth,
 // A card on the geometry camera, with a registry path and a camera directory of its own.
 class GeometryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(sim::Control::LoadJson(GeometryWorld()), J_OK);
+    void SetUp() override { OpenCard(false); }
+
+    // A card opened anew on the geometry camera with the coupling given, the camera's region
+    // being `opening` when the card opens it.
+    void OpenCard(bool size_follows_offset, const std::optional<Region>& opening = std::nullopt) {
+        card_.reset();
+        ASSERT_EQ(
+            sim::Control::LoadJson(GeometryWorld(kSensorWidth, kSensorHeight, size_follows_offset)),
+            J_OK);
+        if (opening) {
+            // Sizes first: each offset then has room beside its size.
+            ASSERT_EQ(sim::Control::SetInt(kCamera, "Width", opening->width), J_OK);
+            ASSERT_EQ(sim::Control::SetInt(kCamera, "Height", opening->height), J_OK);
+            ASSERT_EQ(sim::Control::SetInt(kCamera, "OffsetX", opening->offset_x), J_OK);
+            ASSERT_EQ(sim::Control::SetInt(kCamera, "OffsetY", opening->offset_y), J_OK);
+            ASSERT_EQ(CameraRegion(), *opening);
+        }
         card_ = std::make_unique<CJAICard>(platform::AnsiToUtf16(registry_path_), directory_);
     }
 

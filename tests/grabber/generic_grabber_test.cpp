@@ -203,17 +203,13 @@ TEST_F(GenericGrabberTest, WakeReaderEndsAWaitingGetNextImageWithANullImage) {
         if (const auto error = TakeErrorInfo()) description = error->description;
     });
     ASSERT_TRUE(reader);
-    // One wake-up ends the call, whether it comes while the reader waits (an overrun) or
-    // before it does (no wait).
+    // One wake-up ends the call, whether it comes while the reader waits or before it does:
+    // either way an overrun, since S_OK carries an image.
     ASSERT_EQ(grabber_->WakeReader(), S_OK);
     ASSERT_TRUE(reader->Join(platform::kInfinite));
     EXPECT_EQ(image, nullptr);
-    if (result == S_FALSE) {
-        EXPECT_EQ(description, u"overrun");
-    } else {
-        EXPECT_EQ(result, S_OK);
-        EXPECT_EQ(description, u"");
-    }
+    EXPECT_EQ(result, S_FALSE);
+    EXPECT_EQ(description, u"overrun");
 }
 
 TEST_F(GenericGrabberTest, AWaitThatEndsEarlyWithoutWakeReaderWaitsAgain) {

@@ -33,7 +33,7 @@ public:
         lines.Hold(kLow);
         RetireModule();
     }
-    ScriptedModule() = default;
+    ScriptedModule() { BecomeCurrent(); }
     ScriptedModule(const ScriptedModule&) = delete;
     ScriptedModule& operator=(const ScriptedModule&) = delete;
 

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "module_test_fixture.h"
 #include "platform/clock.h"
+#include "platform/event.h"
 #include "platform/thread.h"
 
 namespace tvn::module_test {
@@ -167,6 +169,105 @@ INSTANTIATE_TEST_SUITE_P(
                       Pace{"ReaderAsFastAsItCan", true, 5000, 4, 0, 0},
                       Pace{"FramesLostWhileTheReaderLags", false, 12, 2, 0, 100000}),
     [](const ::testing::TestParamInfo<Pace>& param) { return std::string(param.param.name); });
+
+// Runs `call` on a thread of its own and expects it to return without further help; a call
+// that keeps waiting fails the test after a generous time and is then woken until it ends.
+template <typename Call>
+void ExpectReturnsUnaided(Call call, ITavrinGenericGrabber* grabber) {
+    std::atomic<bool> returned{false};
+    auto thread = platform::Thread::Create([&] {
+        call();
+        returned = true;
+    });
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(thread->Join(30000)) << "the call kept waiting";
+    while (!returned.load()) {
+        grabber->WakeGrabber();
+        grabber->WakeReader();
+        thread->Join(10);
+    }
+    thread->Join(platform::kInfinite);
+}
+
+// The host's stop order (WakeGrabber, WakeReader, StopGrab) mostly finds neither thread
+// waiting, and a host may wake before its first grab. Those wake-ups end no call of a later
+// grab: every buffer is queued, and the first read waits for the camera's image.
+TEST_F(ModuleTest, NoWakeUpOfTheStopOrderReachesTheNextGrab) {
+    ASSERT_EQ(sim::Control::Pause(), J_OK);  // a frame only when the test steps one
+    ASSERT_EQ(sim::Control::FreeRun(true), J_OK);
+    auto host = NewLoadedGrabber();
+    ASSERT_TRUE(host.grabber);
+    ITavrinGenericGrabber* const grabber = host.grabber.Get();
+    constexpr SHORT kBuffers = 2;
+    ASSERT_EQ(grabber->AllocateBuffers(kBuffers), S_OK);
+    ASSERT_EQ(grabber->WakeGrabber(), S_OK);
+    ASSERT_EQ(grabber->WakeReader(), S_OK);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(grabber->StartGrab(), S_OK);
+        for (SHORT i = 0; i < kBuffers; ++i) ASSERT_EQ(grabber->QueueNextBuffer(), S_OK);
+        SHORT unqueued = -1;
+        ASSERT_EQ(grabber->GetBufferCount(&unqueued), S_OK);
+        EXPECT_EQ(unqueued, 0);
+
+        // The reader's call starts before the frame is made, so it finds nothing filled.
+        std::atomic<bool> reading{false};
+        HRESULT result = E_FAIL;
+        ImageHeader* image = nullptr;
+        auto reader = platform::Thread::Create([&] {
+            reading = true;
+            result = grabber->GetNextImage(&image);
+            TakeErrorInfo();
+        });
+        ASSERT_TRUE(reader);
+        while (!reading.load()) std::this_thread::yield();
+        ASSERT_EQ(sim::Control::Step(1), J_OK);
+        ASSERT_TRUE(reader->Join(platform::kInfinite));
+        EXPECT_TRUE(result == S_OK || result == S_FALSE) << result;
+        ASSERT_NE(image, nullptr) << "a wake-up of the last grab ended the read";
+        ASSERT_EQ(grabber->ReleaseCurrentImage(), S_OK);
+
+        ASSERT_EQ(grabber->WakeGrabber(), S_OK);
+        ASSERT_EQ(grabber->WakeReader(), S_OK);
+        ASSERT_EQ(grabber->StopGrab(), S_OK);
+    }
+}
+
+// A thread that looked at its stop flag just before the host set it makes its call after the
+// host's wake-up, perhaps after StopGrab: the wake-up still ends that call.
+TEST_F(ModuleTest, AWakeUpBeforeTheCallEndsThatCall) {
+    ASSERT_EQ(sim::Control::Pause(), J_OK);  // nothing is filled
+    auto host = NewLoadedGrabber();
+    ASSERT_TRUE(host.grabber);
+    ITavrinGenericGrabber* const grabber = host.grabber.Get();
+    ASSERT_EQ(grabber->AllocateBuffers(1), S_OK);
+    ASSERT_EQ(grabber->StartGrab(), S_OK);
+    ASSERT_EQ(grabber->QueueNextBuffer(), S_OK);  // no buffer is free from now on
+
+    ASSERT_EQ(grabber->WakeGrabber(), S_OK);
+    ExpectReturnsUnaided([&] { EXPECT_EQ(grabber->QueueNextBuffer(), S_OK); }, grabber);
+    ASSERT_EQ(grabber->WakeReader(), S_OK);
+    ExpectReturnsUnaided(
+        [&] {
+            ImageHeader stale{};
+            ImageHeader* image = &stale;
+            EXPECT_EQ(grabber->GetNextImage(&image), S_FALSE);
+            EXPECT_EQ(image, nullptr);
+            const auto error = TakeErrorInfo();
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->description, u"overrun");
+        },
+        grabber);
+
+    // After the stop the queued buffer is filled, and still none is free.
+    ASSERT_EQ(grabber->WakeGrabber(), S_OK);
+    ASSERT_EQ(grabber->WakeReader(), S_OK);
+    ASSERT_EQ(grabber->StopGrab(), S_OK);
+    ExpectReturnsUnaided([&] { EXPECT_EQ(grabber->QueueNextBuffer(), S_OK); }, grabber);
+    SHORT buffers = 0;
+    ASSERT_EQ(grabber->GetBufferCount(&buffers), S_OK);
+    EXPECT_EQ(buffers, 1);
+}
 
 }  // namespace
 }  // namespace tvn::module_test

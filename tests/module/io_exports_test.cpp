@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "io_test_fixture.h"
+#include "platform/text.h"
 
 namespace tvn::module_test {
 namespace {
@@ -52,6 +53,18 @@ protected:
 };
 
 // Every function but IsModulePresent answers 0 and does nothing without a loaded grabber.
+// A delay set through the exports reaches `current`'s module and leaves `other`'s at 200.
+void ExpectTheExportsActOn(const IOModuleFunctions& io,
+                           const host_support::GrabberInterfaces& current,
+                           const host_support::GrabberInterfaces& other) {
+    EXPECT_EQ(io.SetInputDelay(77), 1);
+    LONG delay = 0;
+    EXPECT_EQ(current.input->GetInputDelay(&delay), S_OK);
+    EXPECT_EQ(delay, 77);
+    EXPECT_EQ(other.input->GetInputDelay(&delay), S_OK);
+    EXPECT_EQ(delay, 200);
+}
+
 void ExpectNoModule(const IOModuleFunctions& io) {
     int32_t value = 5;
     uint32_t line = 5;
@@ -281,17 +294,46 @@ TEST_F(IOExportsTest, TheLastLoadedGrabberIsTheCurrentModule) {
     const auto first = NewLoadedGrabber();
     auto second = NewLoadedGrabber();
     ASSERT_TRUE(first.input && second.input);
-    EXPECT_EQ(exports_.SetInputDelay(77), 1);
-    LONG delay = 0;
-    EXPECT_EQ(second.input->GetInputDelay(&delay), S_OK);
-    EXPECT_EQ(delay, 77);
-    EXPECT_EQ(first.input->GetInputDelay(&delay), S_OK);
-    EXPECT_EQ(delay, 200);
+    ExpectTheExportsActOn(exports_, second, first);
     second = {};
     // The current card is gone; the other one is not made current again.
     ExpectNoModule(exports_);
+    LONG delay = 0;
     EXPECT_EQ(first.input->GetInputDelay(&delay), S_OK);
     EXPECT_EQ(delay, 200);
+}
+
+// Both cameras of the world are taken, so a third grabber's Load fails: the I/O functions go on
+// acting on the last grabber that loaded, also once the failed one is released.
+TEST_F(IOExportsTest, AFailedLoadLeavesTheCurrentModule) {
+    const auto first = NewLoadedGrabber();
+    const auto second = NewLoadedGrabber();
+    ASSERT_TRUE(first.input && second.input);
+    {
+        host_support::GrabberInterfaces third;
+        const auto grabber = NewGrabber();
+        ASSERT_EQ(host_support::GrabberInterfaces::Query(grabber.Get(), &third), S_OK);
+        com::ScopedBstr path(platform::AnsiToUtf16(registry_path_));
+        std::string failure;
+#if defined(__MINGW32__)
+        // No exception leaves the DLL: the text arrives as error information.
+        EXPECT_EQ(third.grabber->Load(path.Get()), DISP_E_EXCEPTION);
+        if (const auto error = host_support::TakeErrorInfo()) {
+            failure = platform::Utf16ToUtf8(error->description);
+        }
+#else
+        try {
+            third.grabber->Load(path.Get());
+        } catch (const char* text) {
+            failure = text;
+        }
+#endif
+        EXPECT_EQ(failure, "Could not find any free camera!");
+        EXPECT_EQ(exports_.IsModulePresent(), 1);
+    }
+    EXPECT_EQ(exports_.IsModulePresent(), 1);
+    EXPECT_EQ(exports_.GetInputLineCount(), 2);
+    ExpectTheExportsActOn(exports_, second, first);
 }
 
 TEST_F(IOExportsTest, ReleasingTheGrabberWhileMonitoringEndsTheThread) {

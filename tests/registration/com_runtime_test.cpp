@@ -14,9 +14,12 @@
 #include "com/scoped_bstr.h"
 #include "host/host_interfaces.h"
 #include "host/identifiers.h"
+#include "host/tavrin_jai.h"
+#include "platform/event.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "platform/thread.h"
 #include "sdk/sim/sim_control.h"
 #include "support/test_environment.h"
 
@@ -28,6 +31,8 @@ using platform::RegistryKey;
 using platform::RegistryRoot;
 
 constexpr const char* kClassKey = "CLSID\\{7C620B64-AE2C-4AD4-A687-DD6C64D3B097}";
+constexpr const char* kTypeLibraryKey = "TypeLib\\{A10B361F-262C-4F74-AA59-30BB33CA1B4E}";
+constexpr const char* kInterfaceKey = "Interface\\{E7ACA19C-53CA-4CE4-81A2-FF7959627469}";
 constexpr LCID kLibraryLocale = 0x409;
 
 std::filesystem::path BuiltModule() {
@@ -56,6 +61,19 @@ std::optional<std::u16string> ClassesRootText(const std::string& path,
         RegistryKey::OpenExisting(RegistryRoot::kClassesRoot, path, RegistryAccess::kRead);
     if (!key) return std::nullopt;
     return key->ReadWideString(name);
+}
+
+// A copy of the module (and the camera SDK it loads) in a folder of the scratch directory.
+std::filesystem::path CopiedModule(const std::u16string& folder_name) {
+    const auto folder =
+        std::filesystem::path(platform::AnsiToUtf16(test::ScratchDirectory())) / folder_name;
+    std::filesystem::create_directories(folder);
+    const auto built = BuiltModule().parent_path();
+    for (const char* file : {"TvnJAI.dll", "Jai_Factory.dll"}) {
+        std::filesystem::copy_file(built / file, folder / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    return folder / "TvnJAI.dll";
 }
 
 class Apartment {
@@ -237,15 +255,7 @@ TEST_F(ComRuntimeTest, CoFreeUnusedLibrariesUnloadsTheModuleOnlyAfterTheLastGrab
 // Registration from a folder whose name has blanks and letters beyond ASCII: the registry holds
 // the path as it is, and the runtime loads the module (and its camera SDK beside it) from there.
 TEST_F(ComRuntimeTest, AModulePathWithBlanksAndAccentsIsRegisteredAsItIs) {
-    const auto folder = std::filesystem::path(platform::AnsiToUtf16(test::ScratchDirectory())) /
-                        std::filesystem::path(u"Zendrilux Pl\u00e4ne \u00e9t\u00e9");
-    std::filesystem::create_directories(folder);
-    const auto built = BuiltModule().parent_path();
-    for (const char* file : {"TvnJAI.dll", "Jai_Factory.dll"}) {
-        std::filesystem::copy_file(built / file, folder / file,
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    const auto module = folder / "TvnJAI.dll";
+    const auto module = CopiedModule(u"Zendrilux Pl\u00e4ne \u00e9t\u00e9");
     Register(module);
     const auto path = ClassesRootText(std::string(kClassKey) + "\\InprocServer32");
     ASSERT_TRUE(path.has_value());
@@ -280,6 +290,96 @@ TEST_F(ComRuntimeTest, AKeyThatRefusesWritesLeavesNoHalfRegistration) {
     EXPECT_NE(LoadRegTypeLib(LIBID_JAILib, 1, 0, kLibraryLocale, library.Receive()), S_OK);
     EXPECT_FALSE(ClassesRootHas("JAI.TavrinJAI"));
     RegDeleteTreeW(HKEY_CLASSES_ROOT, L"JAI.TavrinJAI");
+}
+
+// The registered type library's own keys, which unregistration must remove.
+void ExpectNoTypeLibraryKeys() {
+    EXPECT_FALSE(ClassesRootHas(kTypeLibraryKey));
+    EXPECT_FALSE(ClassesRootHas(kInterfaceKey));
+    EXPECT_FALSE(ClassesRootHas(kClassKey));
+    EXPECT_FALSE(ClassesRootHas("JAI.TavrinJAI.1"));
+}
+
+// Hand-made damage to the type library's registration: a locale key deleted, or the library
+// registered from a file that has gone since (an earlier install). Unregistration removes the
+// module's keys by their identifiers all the same, and a second run succeeds too.
+TEST_F(ComRuntimeTest, UnregistrationRemovesTheTypeLibraryKeysOfADamagedRegistration) {
+    struct Damage {
+        const char* name;
+        bool delete_locale_key;
+        bool delete_registered_file;
+    };
+    for (const Damage damage : {Damage{"locale key deleted", true, false},
+                                Damage{"registered file deleted", false, true}}) {
+        SCOPED_TRACE(damage.name);
+        const auto copy = CopiedModule(u"earlier install");
+        Register(copy);
+        registered_.push_back(BuiltModule());
+        ASSERT_TRUE(ClassesRootHas(kInterfaceKey));
+        if (damage.delete_locale_key) {
+            ASSERT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT,
+                                     L"TypeLib\\{A10B361F-262C-4F74-AA59-30BB33CA1B4E}\\1.0\\409"),
+                      ERROR_SUCCESS);
+        }
+        if (damage.delete_registered_file) {
+            ASSERT_TRUE(std::filesystem::remove(copy));
+        }
+
+        EXPECT_EQ(Regsvr32({"/u", "/s"}, BuiltModule()), 0);
+        ExpectNoTypeLibraryKeys();
+        EXPECT_EQ(Regsvr32({"/u", "/s"}, BuiltModule()), 0);
+        ExpectNoTypeLibraryKeys();
+    }
+}
+
+// Registering again from another folder (a moved install) points the type library and its help
+// folder there; neither keeps naming the first folder.
+TEST_F(ComRuntimeTest, RegisteringFromASecondFolderMovesTheTypeLibraryThere) {
+    const auto first = CopiedModule(u"first install");
+    const auto second = CopiedModule(u"second install");
+    Register(first);
+    Register(second);
+    const std::string version_key = std::string(kTypeLibraryKey) + "\\1.0";
+    const auto library = ClassesRootText(version_key + "\\409\\win32");
+    const auto help = ClassesRootText(version_key + "\\HELPDIR");
+    ASSERT_TRUE(library.has_value());
+    ASSERT_TRUE(help.has_value());
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(*library), second));
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(*help), second.parent_path()));
+}
+
+// A host whose thread is in the multithreaded apartment gets the apartment-threaded class through
+// a proxy of the runtime: ITavrinJAI, marshalled by its type library, is reachable and callable.
+TEST_F(ComRuntimeTest, TheDualInterfaceIsReachableFromTheMultithreadedApartment) {
+    Register(BuiltModule());
+    HRESULT apartment = E_FAIL;
+    HRESULT created = E_FAIL;
+    HRESULT queried = E_FAIL;
+    HRESULT called = E_FAIL;
+    UINT type_infos = 0;
+    const auto host = platform::Thread::Create([&] {
+        apartment = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (FAILED(apartment)) return;
+        {
+            com::ComPtr<IUnknown> grabber;
+            created = CoCreateInstance(CLSID_TavrinJAI, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                       reinterpret_cast<void**>(grabber.Receive()));
+            com::ComPtr<ITavrinJAI> jai;
+            if (SUCCEEDED(created)) {
+                queried = grabber->QueryInterface(IID_ITavrinJAI,
+                                                  reinterpret_cast<void**>(jai.Receive()));
+            }
+            if (SUCCEEDED(queried)) called = jai->GetTypeInfoCount(&type_infos);
+        }
+        CoUninitialize();
+    });
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(host->Join(platform::kInfinite));
+    ASSERT_EQ(apartment, S_OK);
+    ASSERT_EQ(created, S_OK);
+    EXPECT_EQ(queried, S_OK);
+    EXPECT_EQ(called, S_OK);
+    EXPECT_EQ(type_infos, 1u);
 }
 
 }  // namespace

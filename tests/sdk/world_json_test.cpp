@@ -253,6 +253,46 @@ TEST(SdkWorldJson, BooleansRefuseTheEntryCallsOnACameraWithoutBooleanEntries) {
         "camera is offered"));
 }
 
+// A sensor whose sizes' maxima follow the offsets: a width that does not fit beside the
+// offset is refused until the offset has moved.
+TEST(SdkWorldJson, ASensorMayLetTheSizesMaximaFollowTheOffsets) {
+    ScopedWorld world;
+    const auto camera_json = [](const char* follows) {
+        return std::string(R"({"cameras": [{"model": "M", "serialNumber": "S",
+          "macAddress": "00-11-22-33-44-55", "cameraIds": ["GigE::M"],
+          "sensor": {"width": 64, "height": 32, "sizeFollowsOffset": )") +
+               follows + R"(}, "features": [
+            {"name": "Width", "kind": "integer", "min": 4, "max": 64, "inc": 4, "value": 64},
+            {"name": "Height", "kind": "integer", "min": 2, "max": 32, "inc": 2, "value": 32},
+            {"name": "OffsetX", "kind": "integer", "min": 0, "max": 64},
+            {"name": "OffsetY", "kind": "integer", "min": 0, "max": 32}]}]})";
+    };
+    ASSERT_EQ(Control::LoadJson(camera_json("true")), J_OK);
+    Factory factory;
+    Camera camera(factory, "GigE::M");
+    const auto maximum = [&](const char* name) {
+        int64_t value = 0;
+        EXPECT_EQ(J_Node_GetMaxInt64(camera.Node(name), &value), J_OK);
+        return value;
+    };
+    ASSERT_EQ(camera.SetInt("Width", 8), J_OK);
+    ASSERT_EQ(camera.SetInt("OffsetX", 56), J_OK);
+    EXPECT_EQ(maximum("Width"), 8);
+    EXPECT_EQ(maximum("OffsetX"), 56);
+    EXPECT_EQ(camera.SetInt("Width", 64), J_ERR_OUT_OF_RANGE);
+    ASSERT_EQ(camera.SetInt("OffsetX", 0), J_OK);
+    EXPECT_EQ(camera.SetInt("Width", 64), J_OK);
+    ASSERT_EQ(camera.SetInt("Height", 2), J_OK);
+    ASSERT_EQ(camera.SetInt("OffsetY", 10), J_OK);
+    EXPECT_EQ(maximum("Height"), 22);
+
+    platform::DebugCapture capture;
+    EXPECT_EQ(Control::LoadJson(camera_json("1")), J_ERR_INVALID_PARAMETER);
+    EXPECT_TRUE(capture.Contains(
+        "TvnSim: camera JSON text: at /cameras/0/sensor/sizeFollowsOffset: must be true or false "
+        "- no camera is offered"));
+}
+
 TEST(SdkWorldJson, AnIntegerMayRangeOverAllSixtyFourBits) {
     ScopedWorld world;
     ASSERT_EQ(Control::LoadJson(R"({"cameras": [{"model": "M", "serialNumber": "S",

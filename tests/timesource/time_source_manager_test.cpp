@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,8 +19,10 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
+#include "support/test_environment.h"
 #include "test_time_sources.h"
 #include "timesource/shared_timebase.h"
+#include "waiting_file.h"
 
 namespace tvn::timesource_test {
 namespace {
@@ -263,6 +266,27 @@ TEST_F(TimeSourceTest, AMissingLibraryIsNamedInTheDebugOutput) {
     Grab(host.grabber.Get(), 1);
     EXPECT_TRUE(
         capture.Contains("Time Source Manager: Failed to load " + TestTimeSourcePath("missing")));
+}
+
+// A folder or a FIFO (under Windows: a named pipe) named as the plug-in: the start goes on with
+// the system clock instead of waiting on the FIFO for a writer, holding the camera.
+TEST_F(TimeSourceTest, APlugInPathThatIsNoRegularFileStartsWithTheSystemClock) {
+    const std::filesystem::path folder = test::ScratchDirectory();
+    const WaitingFile waiting(folder);
+    ASSERT_TRUE(waiting.Ready());
+    auto host = NewLoadedGrabber();
+    for (const std::string& path : {folder.string(), waiting.Path()}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(key_->WriteString("TimeSourceDLL", path));
+        const platform::DebugCapture capture;
+        const Time before = Now();
+        const auto images = Grab(host.grabber.Get(), 2);
+        EXPECT_EQ(images.size(), 2u);
+        ExpectSystemTime(images, before, Now());
+        EXPECT_TRUE(
+            capture.Contains("Loading the time source failed. Defaulting to system clock."));
+    }
+    EXPECT_FALSE(waiting.Waited());
 }
 
 TEST_F(TimeSourceTest, APlugInWithoutTheOptionalEntryPointsStamps) {

@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "support/test_environment.h"
 #include "test_time_sources.h"
+#include "waiting_file.h"
 
 namespace tvn::timesource_test {
 namespace {
@@ -119,6 +120,23 @@ TEST(TimeStamp, RefusesAPathLongerThanItsBuffer) {
     const CTimeStamp source(AnsiToUtf16(path));
     EXPECT_FALSE(source.IsLoaded());
     EXPECT_TRUE(capture.Contains("Time Source Manager: Failed to load " + path));
+}
+
+// Neither a folder nor a FIFO (under Windows: a named pipe) named as the plug-in is handed to the
+// loader, which would wait for good on the FIFO for a writer.
+TEST(TimeStamp, HandsOnlyARegularFileToTheLoader) {
+    const std::filesystem::path folder = test::ScratchDirectory();
+    const WaitingFile waiting(folder);
+    ASSERT_TRUE(waiting.Ready());
+    for (const std::string& path : {folder.string(), waiting.Path()}) {
+        SCOPED_TRACE(path);
+        const platform::DebugCapture capture;
+        const CTimeStamp source(AnsiToUtf16(path));
+        EXPECT_FALSE(source.IsLoaded());
+        EXPECT_TRUE(capture.Contains("Time Source Manager: " + path + " is not a regular file"));
+        EXPECT_TRUE(capture.Contains("Time Source Manager: Failed to load " + path));
+    }
+    EXPECT_FALSE(waiting.Waited());
 }
 
 std::vector<std::string> FailingVariants() {

@@ -1,4 +1,3 @@
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,9 +7,11 @@
 #include "frame_store.h"
 #include "grab_session.h"
 #include "host_error.h"
+#include "input_level.h"
 #include "input_trigger.h"
 #include "interrupt.h"
 #include "loaded_grabber.h"
+#include "path_text.h"
 #include "terminal.h"
 #include "time_source_report.h"
 
@@ -36,20 +37,6 @@ ProgressDisplay::Mode ProgressMode(GrabOptions::Progress progress) {
                                       : ProgressDisplay::Mode::kLines;
 }
 
-std::string SignalName(int signal_number) {
-    switch (signal_number) {
-        case SIGTERM:
-            return "SIGTERM";
-#if defined(SIGHUP)
-        case SIGHUP:
-            return "SIGHUP";
-#endif
-        default:
-            break;
-    }
-    return "Ctrl-C";
-}
-
 std::string StopText(const GrabResult& result, const GrabOptions& options) {
     switch (result.stop) {
         case GrabResult::Stop::kFrames:
@@ -58,7 +45,7 @@ std::string StopText(const GrabResult& result, const GrabOptions& options) {
         case GrabResult::Stop::kDuration:
             return "after " + Shortest(*options.seconds) + " s";
         case GrabResult::Stop::kInterrupt:
-            return "by " + SignalName(InterruptSignal());
+            return "by " + InterruptName();
         case GrabResult::Stop::kSignal:
             return "by the stop condition (" + options.stop_on.value_or("") + " on input line " +
                    std::to_string(options.stop_line) + ")";
@@ -111,6 +98,10 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
     } else {
         out << "not reported\n";
     }
+    if (result.packets) {
+        out << "  packets:      " << result.packets->resent << " resent, "
+            << result.packets->missing << " missing (reported by Aravis)\n";
+    }
     if (store != nullptr) {
         out << "  written:      ";
         if (store->png_files() > 0) out << store->png_files() << " PNG files, ";
@@ -119,7 +110,7 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
         }
         // A frames.csv that lost a row is not claimed as written.
         if (store->csv_complete()) out << "frames.csv, ";
-        out << "in " << store->folder().string() << '\n';
+        out << "in " << PathText(store->folder()) << '\n';
         if (!store->csv_complete()) {
             out << "  incomplete:   frames.csv, which lists only the first " << store->csv_rows()
                 << " frames\n";
@@ -131,6 +122,52 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
     }
 }
 
+std::string RegionText(int32_t width, int32_t height, int32_t x, int32_t y) {
+    return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+           std::to_string(y);
+}
+
+// Sets the region and says when the camera did not take it as asked: bounded to the sensor, or
+// refused, keeping the region it had.
+void SetRegionOfInterest(Grabber& grabber, const RegionOfInterest& roi, std::ostream& out) {
+    const ImageFormat before = grabber.ReadImageFormat();
+    CheckedCall("setting the region of interest", [&] {
+        return grabber.image()->SetROI(roi.width, roi.height, roi.x_offset, roi.y_offset);
+    });
+    const ImageFormat set = grabber.ReadImageFormat();
+    const std::string asked = RegionText(roi.width, roi.height, roi.x_offset, roi.y_offset);
+    const std::string now = RegionText(set.width, set.height, set.x_offset, set.y_offset);
+    if (now == asked) return;
+    if (now == RegionText(before.width, before.height, before.x_offset, before.y_offset)) {
+        out << "The camera refused the region of interest " << asked << " and kept " << now
+            << ".\n";
+    } else {
+        out << "The camera bounded the region of interest " << asked << " to " << now << ".\n";
+    }
+}
+
+std::string LineLabel(const InputTrigger& trigger, int line) {
+    return "input line " + std::to_string(line) + " (" + trigger.LineName(line) + ")";
+}
+
+// A line that gives no level would be watched for ever without a word: it is read once first.
+void CheckLineReadable(const Grabber& grabber, const InputTrigger& trigger, int line) {
+    if (ReadInputLevel(grabber, trigger.LineMask(line)) == InputLevel::kUnreadable) {
+        throw HostError(
+            ExitCode::kFailure,
+            LineLabel(trigger, line) + " cannot be read: the camera gives no level for it");
+    }
+}
+
+// Why the watch armed when the module had written `armed_at` lines has ended; empty while it
+// goes on.
+std::string WatchFailure(const InputTrigger& trigger, int line, const ModuleDebugOutput& debug,
+                         std::size_t armed_at) {
+    if (!debug.MonitoringFailedSince(armed_at)) return {};
+    return LineLabel(trigger, line) +
+           " could not be read: the module stopped watching it (Pooling ended because IO Error)";
+}
+
 // Arms the start condition and waits for it; false when Ctrl-C came first.
 bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebugOutput& debug,
                   std::ostream& out) {
@@ -139,13 +176,19 @@ bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebug
     const std::string what =
         std::string(LineConditionName(start)) + " on " + trigger.LineName(options.start_line);
     trigger.StoreStart(start, options.start_line);
+    const std::size_t armed_at = debug.LineCount();
     trigger.Arm(start, options.start_line, options.input_delay_ms);
     out << "waiting for " << what << " to start grabbing\n" << std::flush;
     while (!trigger.Wait(kTickMs)) {
         debug.Relay();
+        if (const std::string failure = WatchFailure(trigger, options.start_line, debug, armed_at);
+            !failure.empty()) {
+            trigger.Disarm();
+            throw HostError(ExitCode::kFailure, failure);
+        }
         if (InterruptCount() > 0) {
             trigger.Disarm();
-            out << "interrupted by Ctrl-C before the start condition was met\n";
+            out << "interrupted by " << InterruptName() << " before the start condition was met\n";
             return false;
         }
     }
@@ -175,18 +218,7 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     LoadedGrabber loaded(common);
     debug.Relay();
     Grabber& grabber = loaded.grabber();
-    if (options.roi) {
-        const RegionOfInterest& roi = *options.roi;
-        CheckedCall("setting the region of interest", [&] {
-            return grabber.image()->SetROI(roi.width, roi.height, roi.x_offset, roi.y_offset);
-        });
-        const ImageFormat set = grabber.ReadImageFormat();
-        if (set.width != roi.width || set.height != roi.height || set.x_offset != roi.x_offset ||
-            set.y_offset != roi.y_offset) {
-            out << "The camera bounded the region of interest to " << set.width << "x" << set.height
-                << "+" << set.x_offset << "+" << set.y_offset << ".\n";
-        }
-    }
+    if (options.roi) SetRegionOfInterest(grabber, *options.roi, out);
     if (store) store->Begin(grabber.ReadImageFormat());
 
     InstallInterruptHandler();
@@ -197,14 +229,20 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     std::unique_ptr<InputTrigger> trigger;
     if (options.start_on || options.stop_on) {
         trigger = std::make_unique<InputTrigger>(loaded.module());
+        if (options.start_on) CheckLineReadable(grabber, *trigger, options.start_line);
+        if (options.stop_on) CheckLineReadable(grabber, *trigger, options.stop_line);
         if (options.start_on && !WaitForStart(*trigger, options, debug, out)) {
             return ExitCode::kSuccess;
         }
         if (options.stop_on) {
             const LineCondition stop = *ParseLineCondition(*options.stop_on);
             trigger->StoreStop(stop, options.stop_line);
+            const std::size_t armed_at = debug.LineCount();
             trigger->Arm(stop, options.stop_line, options.input_delay_ms);
             limits.stop_signal = [&trigger] { return trigger->Fired(); };
+            limits.stop_signal_failure = [&trigger, &debug, &options, armed_at] {
+                return WatchFailure(*trigger, options.stop_line, debug, armed_at);
+            };
         } else {
             trigger->Disarm();
         }

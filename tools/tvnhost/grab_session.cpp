@@ -208,6 +208,11 @@ void GrabSession::Supervise(int64_t start) {
                 stop_asked = now;
             }
         }
+        if (limits_.stop_signal_failure) {
+            if (const std::string reason = limits_.stop_signal_failure(); !reason.empty()) {
+                Fail(ExitCode::kFailure, reason);
+            }
+        }
         if (InterruptCount() > 1) abort_ = true;
         if (stop_ && now - stop_asked > kDrainNs) abort_ = true;  // the rest stays unread
         // A wake-up ends one wait of the thread, which may wait again before it sees the stop:
@@ -292,6 +297,7 @@ GrabResult GrabSession::Run() {
     result.read_waits = read_waits_;
     result.dropped = dropped_;
     result.lost_frames = debug_.LostFrames();
+    result.packets = debug_.AravisPackets();
     result.wall_seconds = static_cast<double>(end - start) / 1e9;
     std::lock_guard<std::mutex> lock(failure_lock_);
     result.stop = failure_code_ ? GrabResult::Stop::kFailure : stop_reason_;

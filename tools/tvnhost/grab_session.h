@@ -26,6 +26,8 @@ struct GrabLimits {
     // then from the release of the image before), gets none for this long.
     double image_timeout_seconds = 10;
     std::function<bool()> stop_signal;  // when set: stop once it answers true
+    // When set: fail the grab once it answers a reason (the stop signal can no longer come).
+    std::function<std::string()> stop_signal_failure;
 };
 
 struct GrabResult {
@@ -33,13 +35,14 @@ struct GrabResult {
     Stop stop = Stop::kFrames;
     ImageFormat format;
     int buffers = 0;
-    FrameStatistics statistics;          // the images read (and, with an output folder, saved)
-    uint64_t queue_overruns = 0;         // QueueNextBuffer waited for a free buffer
-    uint64_t read_waits = 0;             // GetNextImage waited for an image
-    uint64_t dropped = 0;                // images read but not saved
-    int32_t left_at_stop = 0;            // images or unfilled buffers in the filled list at stop
-    int32_t maximum_usage = 0;           // the most filled images waiting at once, before the stop
-    std::optional<int64_t> lost_frames;  // as the camera reported them
+    FrameStatistics statistics;           // the images read (and, with an output folder, saved)
+    uint64_t queue_overruns = 0;          // QueueNextBuffer waited for a free buffer
+    uint64_t read_waits = 0;              // GetNextImage waited for an image
+    uint64_t dropped = 0;                 // images read but not saved
+    int32_t left_at_stop = 0;             // images or unfilled buffers in the filled list at stop
+    int32_t maximum_usage = 0;            // the most filled images waiting at once, before the stop
+    std::optional<int64_t> lost_frames;   // as the camera reported them
+    std::optional<PacketCounts> packets;  // as the Aravis camera SDK reported them
     double wall_seconds = 0;
     std::optional<ExitCode> failure_code;
     std::string failure;  // empty unless stop is kFailure

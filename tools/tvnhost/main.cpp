@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -15,7 +16,16 @@
 #include "commands.h"
 #include "grabber_module.h"
 #include "host_error.h"
+#include "interrupt.h"
 #include "module_debug_output.h"
+#include "path_text.h"
+#include "platform/text.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -34,6 +44,10 @@ const CLI::Validator kAboveZero(
                    : "must be a number above 0, got " + text;
     },
     "above 0");
+
+const CLI::Validator kNotEmpty(
+    [](const std::string& text) { return text.empty() ? "must not be empty" : std::string(); },
+    "not empty");
 
 // A count: decimal digits only, from `minimum` to `maximum`, with one message for every text
 // that is not one (a fraction, a sign, too many digits).
@@ -64,32 +78,37 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
            "\nRun 'tvnhost --help' or 'tvnhost SUBCOMMAND --help' for the options.\n";
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, const char* const* argv) {
     CLI::App app{
         "tvnhost: a command-line host of the TvnJAI grabber. It loads the grabber module the way "
         "a host does and lists the cameras, shows what the grabber offers, and grabs images.",
         "tvnhost"};
-    app.set_version_flag("--version", "tvnhost 1.0.0");
+    app.set_version_flag("--version", "tvnhost " TVNHOST_VERSION);
     app.require_subcommand(1);
     app.fallthrough();
     app.failure_message(FailureMessage);
 
     tvnhost::CommonOptions common;
+    std::string module_path;
     app.add_option(
-        "--module", common.module,
-        "the grabber module to load (default: " + tvnhost::ModuleFileName() + " beside tvnhost)");
+           "--module", module_path,
+           "the grabber module to load (default: " + tvnhost::ModuleFileName() + " beside tvnhost)")
+        ->check(kNotEmpty);
     app.add_option("--registry", common.registry,
                    "the host's registry path below HKEY_CURRENT_USER, handed to Load")
         ->capture_default_str();
     app.add_flag("--debug", common.debug, "show the module's debug output on standard error");
 
     tvnhost::CamerasOptions cameras_options;
+    std::string sdk_path;
     CLI::App* cameras = app.add_subcommand(
         "cameras",
         "List the cameras the camera SDK sees: model, serial number, MAC address, and "
         "whether a grabber holds them (in use) or not (free).");
-    cameras->add_option("--sdk", cameras_options.sdk,
-                        "the camera SDK library (default: the one beside the module)");
+    cameras
+        ->add_option("--sdk", sdk_path,
+                     "the camera SDK library (default: the one beside the module)")
+        ->check(kNotEmpty);
 
     tvnhost::InfoOptions info_options;
     CLI::App* info = app.add_subcommand(
@@ -158,10 +177,12 @@ int Run(int argc, char** argv) {
                                : "expected WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y, got " + text;
                 },
                 "WxH[+X+Y]");
-    CLI::Option* out_option = grab->add_option(
-        "-o,--out", out_folder,
-        "write every image into this folder (PNG where the format allows, else raw bytes with "
-        "a JSON description) and frames.csv with every image's time stamp");
+    CLI::Option* out_option =
+        grab->add_option("-o,--out", out_folder,
+                         "write every image into this folder (PNG where the format allows, else "
+                         "raw bytes with "
+                         "a JSON description) and frames.csv with every image's time stamp")
+            ->check(kNotEmpty);
     grab->add_option("--timeout", grab_options.timeout_seconds,
                      "give up when no image arrives within this many seconds of the start of "
                      "acquisition or of the release of the image before")
@@ -218,7 +239,9 @@ int Run(int argc, char** argv) {
     if (frames_option->count() > 0) grab_options.frames = frames;
     if (duration_option->count() > 0) grab_options.seconds = seconds;
     if (roi_option->count() > 0) grab_options.roi = tvnhost::ParseRegionOfInterest(roi_text);
-    if (out_option->count() > 0) grab_options.out = out_folder;
+    if (out_option->count() > 0) grab_options.out = tvnhost::PathFromText(out_folder);
+    common.module = tvnhost::PathFromText(module_path);
+    cameras_options.sdk = tvnhost::PathFromText(sdk_path);
     if (start_option->count() > 0) grab_options.start_on = start_on;
     if (stop_option->count() > 0) grab_options.stop_on = stop_on;
     grab_options.progress = progress_modes.at(progress);
@@ -253,13 +276,50 @@ int Run(int argc, char** argv) {
     }
 }
 
+// The command line as UTF-8 text. On Windows it is read wide, so that no letter of a path is lost
+// to the ANSI code page.
+std::vector<std::string> CommandLine([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+    std::vector<std::string> arguments;
+#if defined(_WIN32)
+    int count = 0;
+    if (wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) {
+            const std::wstring_view argument(wide[i]);
+            arguments.push_back(tvn::platform::Utf16ToUtf8(
+                {reinterpret_cast<const char16_t*>(argument.data()), argument.size()}));
+        }
+        LocalFree(wide);
+        return arguments;
+    }
+#endif
+    arguments.assign(argv, argv + argc);
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(SIGXFSZ)
+    // A file-size limit (ulimit -f) is a write that fails, handled as a full disk is, not the
+    // end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#if defined(_WIN32)
+    SetConsoleOutputCP(CP_UTF8);  // the messages are UTF-8, paths included
+#endif
     try {
-        return Run(argc, argv);
+        const std::vector<std::string> arguments = CommandLine(argc, argv);
+        std::vector<const char*> pointers;
+        pointers.reserve(arguments.size());
+        for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+        const int code = Run(static_cast<int>(pointers.size()), pointers.data());
+        std::cout.flush();
+        std::cerr.flush();
+        tvnhost::RunEnded();
+        return code;
     } catch (...) {
         std::cerr << "tvnhost: unexpected failure\n";
+        tvnhost::RunEnded();
         return Code(ExitCode::kFailure);
     }
 }

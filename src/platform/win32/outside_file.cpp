@@ -9,35 +9,56 @@
 
 namespace tvn::platform {
 
-OutsideFile ReadOutsideFile(const std::string& path, std::size_t max_bytes) {
-    OutsideFile file;
-    const std::wstring wide = win32::Widen(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
+namespace {
+
+// The file open for reading when it is a regular one; else `result` says what it is.
+win32::UniqueHandle OpenRegularFile(const std::wstring& path, OutsideFile::Result& result) {
+    result = OutsideFile::Result::kUnreadable;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            file.result = OutsideFile::Result::kMissing;
-            return file;
+            result = OutsideFile::Result::kMissing;
+            return win32::UniqueHandle();
         }
     } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        file.result = OutsideFile::Result::kNotRegular;
-        return file;
+        result = OutsideFile::Result::kNotRegular;
+        return win32::UniqueHandle();
     }
-    const win32::UniqueHandle handle(CreateFileW(
-        wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueHandle handle(CreateFileW(path.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            file.result = OutsideFile::Result::kMissing;
+            result = OutsideFile::Result::kMissing;
         }
-        return file;
+        return handle;
     }
     // A pipe, a console or a device such as NUL is no file to read.
     if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
-        file.result = OutsideFile::Result::kNotRegular;
-        return file;
+        result = OutsideFile::Result::kNotRegular;
+        return win32::UniqueHandle();
     }
+    result = OutsideFile::Result::kRead;
+    return handle;
+}
+
+}  // namespace
+
+OutsideFileKind KindOfOutsideFile(const std::u16string& path) {
+    OutsideFile::Result result = OutsideFile::Result::kUnreadable;
+    OpenRegularFile(std::wstring(path.begin(), path.end()), result);
+    if (result == OutsideFile::Result::kRead) return OutsideFileKind::kRegular;
+    return result == OutsideFile::Result::kMissing ? OutsideFileKind::kMissing
+                                                   : OutsideFileKind::kOther;
+}
+
+OutsideFile ReadOutsideFile(const std::string& path, std::size_t max_bytes) {
+    OutsideFile file;
+    const win32::UniqueHandle handle = OpenRegularFile(win32::Widen(path), file.result);
+    if (!handle.valid()) return file;
+    file.result = OutsideFile::Result::kUnreadable;
     LARGE_INTEGER size{};
     if (GetFileSizeEx(handle.get(), &size) == 0) return file;
     if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > max_bytes) {

@@ -13,11 +13,23 @@ struct SerialPort::Impl {
     win32::UniqueHandle read_done;
 };
 
-std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, uint32_t baud_rate) {
+std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, uint32_t baud_rate,
+                                             OpenFailure& failure) {
+    failure = OpenFailure::kCannotOpen;
+    const DWORD attributes = GetFileAttributesA(device.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        failure = OpenFailure::kNotADevice;
+        return nullptr;
+    }
     win32::UniqueHandle file(CreateFileA(device.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                          FILE_FLAG_OVERLAPPED, nullptr));
     win32::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!file.valid() || !event.valid()) return nullptr;
+    const DWORD type = GetFileType(file.get());
+    if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE) {
+        failure = OpenFailure::kNotADevice;
+        return nullptr;
+    }
     // A COM port: line settings, and reads that return as soon as a byte is there. Other
     // devices (a pipe) refuse both and are read as they are.
     DCB line{};
@@ -34,10 +46,14 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, uint32_t
         line.fRtsControl = RTS_CONTROL_ENABLE;
         line.fInX = FALSE;
         line.fOutX = FALSE;
-        SetCommState(file.get(), &line);
+        if (!SetCommState(file.get(), &line)) {
+            failure = OpenFailure::kBaudRate;
+            return nullptr;
+        }
         COMMTIMEOUTS timeouts{MAXDWORD, MAXDWORD, 100, 0, 0};
         SetCommTimeouts(file.get(), &timeouts);
     }
+    failure = OpenFailure::kNone;
     auto impl = std::make_unique<Impl>();
     impl->device = std::move(file);
     impl->read_done = std::move(event);

@@ -418,13 +418,17 @@ void CameraState::ApplyGeometry() {
         Node& extent = nodes_[static_cast<size_t>(size)];
         const int64_t bin =
             binning < 0 ? 1 : std::max<int64_t>(1, nodes_[static_cast<size_t>(binning)].int_value);
-        extent.int_max =
+        const int64_t full =
             AlignDown(static_cast<int64_t>(sensor) / bin, extent.int_min, extent.int_inc);
-        extent.int_value = std::min(extent.int_value, extent.int_max);
+        extent.int_max = full;
+        extent.int_value = std::min(extent.int_value, full);
         if (offset < 0) return;
         Node& start = nodes_[static_cast<size_t>(offset)];
-        start.int_max = AlignDown(extent.int_max - extent.int_value, start.int_min, start.int_inc);
+        start.int_max = AlignDown(full - extent.int_value, start.int_min, start.int_inc);
         start.int_value = std::min(start.int_value, start.int_max);
+        if (sensor_.size_follows_offset) {
+            extent.int_max = AlignDown(full - start.int_value, extent.int_min, extent.int_inc);
+        }
     };
     fit(width_, offset_x_, binning_h_, sensor_.width);
     fit(height_, offset_y_, binning_v_, sensor_.height);

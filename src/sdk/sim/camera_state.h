@@ -41,6 +41,10 @@ public:
     struct Sensor {
         uint32_t width = 0;  // 0: the image size nodes keep the ranges they were given
         uint32_t height = 0;
+        // The maximum of Width (Height) is what the sensor leaves beside OffsetX (OffsetY), as
+        // on many cameras; otherwise it is the whole sensor. Either way the offset's maximum
+        // leaves room for the size.
+        bool size_follows_offset = false;
     };
 
     // nodes[0] is "Root". Applies the size couplings once. Without boolean_entries the

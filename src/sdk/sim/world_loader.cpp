@@ -382,6 +382,14 @@ void ApplyValues(CameraState& camera, const Value& values) {
     }
 }
 
+// The member `name` of `holder`, true or false; `fallback` when absent.
+bool Flag(const Value& holder, const char* name, bool fallback) {
+    if (!holder.Has(name)) return fallback;
+    const Value flag = holder.At(name);
+    if (!flag.json().is_boolean()) Fail(flag.place(), "must be true or false");
+    return flag.json().get<bool>();
+}
+
 std::shared_ptr<CameraState> ReadCamera(const Value& spec, std::unordered_set<std::string>& ids) {
     spec.ExpectObject({"manufacturer", "model", "serialNumber", "macAddress", "ipAddress",
                        "subnetMask", "userName", "cameraIds", "sensor", "timeCodeRate", "features",
@@ -414,20 +422,16 @@ std::shared_ptr<CameraState> ReadCamera(const Value& spec, std::unordered_set<st
     CameraState::Sensor sensor;
     if (spec.Has("sensor")) {
         const Value size = spec.At("sensor");
-        size.ExpectObject({"width", "height"});
+        size.ExpectObject({"width", "height", "sizeFollowsOffset"});
         sensor.width = size.Count("width", 0);
         sensor.height = size.Count("height", 0);
         if (sensor.width == 0 || sensor.height == 0) {
             Fail(size.place(), "needs a width and a height of 1 or more");
         }
+        sensor.size_follows_offset = Flag(size, "sizeFollowsOffset", false);
     }
     const uint32_t time_code_rate = spec.Count("timeCodeRate", 0);
-    bool boolean_entries = true;
-    if (spec.Has("booleanEntries")) {
-        const Value flag = spec.At("booleanEntries");
-        if (!flag.json().is_boolean()) Fail(flag.place(), "must be true or false");
-        boolean_entries = flag.json().get<bool>();
-    }
+    const bool boolean_entries = Flag(spec, "booleanEntries", true);
 
     std::vector<Node> nodes;
     const Value features = spec.At("features");
