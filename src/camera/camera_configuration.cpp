@@ -8,6 +8,7 @@
 #include "camera/jai_card.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "settings/feature_node.h"
 #include "settings/image_geometry.h"
 
 using tvn::camera::LogPrefixed;
@@ -19,32 +20,34 @@ constexpr size_t kAddFeatureSize = 1024;
 }  // namespace
 
 void CameraDirectory::ApplyDefaultParameters(CJAICard& card) {
-    const auto find_node = [&card](const char* name) {
-        card.last_result_ = J_Camera_GetNodeByName(card.camera_handle_, name, &card.node_handle_);
-        return card.last_result_ == J_OK;
-    };
+    using tvn::settings::FeatureNode;
     // The sensor's full size: each dimension set to its maximum, which becomes the bound of the
     // region of interest.
     const auto set_to_maximum = [&](const char* name, int32_t& current, int32_t& maximum) {
-        if (!find_node(name)) return;
+        FeatureNode node = card.FindNode(name);
+        if (!node.found()) return;
         int64_t value = 0;
-        card.last_result_ = J_Node_GetMaxInt64(card.node_handle_, &value);
-        if (card.last_result_ != J_OK) return;
-        card.last_result_ = J_Node_SetValueInt64(card.node_handle_, 0, value);
+        if (J_Node_GetMaxInt64(node.handle(), &value) != J_OK) return;
+        node.WriteInteger(value);
         current = maximum = tvn::settings::ToCachedSize(value);
     };
     set_to_maximum("Width", card.width_, card.max_width_);
     set_to_maximum("Height", card.height_, card.max_height_);
     const auto reset_offset = [&](const char* name, int32_t& offset) {
-        if (!find_node(name)) return;
-        card.last_result_ = J_Node_SetValueInt64(card.node_handle_, 0, 0);
+        FeatureNode node = card.FindNode(name);
+        if (!node.found()) return;
+        node.WriteInteger(0);
         offset = 0;
     };
     reset_offset("OffsetX", card.offset_x_);
     reset_offset("OffsetY", card.offset_y_);
 
-    if (!find_node("PixelFormat")) throw "Fail to initialize camera!";
-    card.last_result_ = J_Node_GetValueInt64(card.node_handle_, 0, &card.pixel_format_);
+    FeatureNode pixel_format = card.FindNode("PixelFormat");
+    if (!pixel_format.found()) throw "Fail to initialize camera!";
+    // A format that cannot be read leaves the one cached.
+    if (const std::optional<int64_t> format = pixel_format.ReadInteger()) {
+        card.pixel_format_ = *format;
+    }
     card.GetImageSize();
     card.ResetReadPosition();
 

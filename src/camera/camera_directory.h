@@ -38,8 +38,8 @@ public:
     // Chooses, opens, configures and reserves a camera for a card under construction. Throws a
     // message text when none can be; the card then holds neither camera nor factory reference.
     void SelectAndOpenCamera(CJAICard& card);
-    // Opens a camera on the shared factory; null on failure (the result is the card's last one).
-    J_CameraHandle OpenCameraById(CJAICard& card, const char* camera_id);
+    // Opens a camera on the shared factory; null on failure.
+    J_CameraHandle OpenCameraById(const char* camera_id);
     // Maximum image size, zero offsets, pixel format, settings key path, saved settings.
     void ApplyDefaultParameters(CJAICard& card);
     bool ReadLastCamera(CJAICard& card, char* mac, size_t size);

@@ -80,7 +80,7 @@ void CJAICard::SetCameraIndex(int32_t position) {
     const auto in_use_lock = directory_.LockInUseTable();
     LogPrefixed("Check if the cameras is free");
     if (directory_.IsCameraInUse(mac.c_str())) return;
-    const J_CameraHandle camera = directory_.OpenCameraById(*this, camera_id.c_str());
+    const J_CameraHandle camera = directory_.OpenCameraById(camera_id.c_str());
     if (camera == nullptr) return;
     // Marked before the previous camera is given back and before it is configured: a camera
     // this process holds is never taken by another, also when its configuration fails (the
@@ -98,12 +98,13 @@ void CJAICard::SetCameraIndex(int32_t position) {
         LogPrefixed("Get the MAC address for the previous camera");
         TextBuffer previous{};
         uint32_t size = kTextSize;
-        last_result_ = J_Factory_GetCameraInfo(directory_.factory_handle(), camera_id_,
-                                               J_CAMERA_INFO_MAC_ADDRESS, previous.data(), &size);
+        const J_Status found =
+            J_Factory_GetCameraInfo(directory_.factory_handle(), camera_id_,
+                                    J_CAMERA_INFO_MAC_ADDRESS, previous.data(), &size);
         previous.back() = '\0';
         LogPrefixed("Set previous camera free");
         // Without its MAC address the camera cannot be found in the in-use table.
-        if (last_result_ == J_OK) directory_.SetUnuseCamera(previous.data());
+        if (found == J_OK) directory_.SetUnuseCamera(previous.data());
         CloseCamera(camera_handle_);
     }
     camera_handle_ = camera;

@@ -45,7 +45,7 @@ void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
                     CopyText(card.camera_id_, sizeof card.camera_id_, entry->second);
                     LogPlain(card.camera_id_);
                     LogPrefixed("Step 4 Try to open");
-                    card.camera_handle_ = OpenCameraById(card, card.camera_id_);
+                    card.camera_handle_ = OpenCameraById(card.camera_id_);
                     opened = card.camera_handle_ != nullptr;
                 }
             }
@@ -61,7 +61,7 @@ void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
                 LogPrefixed("Step 6 Open Camera");
                 CopyText(card.camera_id_, sizeof card.camera_id_, camera_id);
                 LogPlain(card.camera_id_);
-                card.camera_handle_ = OpenCameraById(card, card.camera_id_);
+                card.camera_handle_ = OpenCameraById(card.camera_id_);
                 if (card.camera_handle_ == nullptr) {
                     LogPrefixed("Could not open the camera!");
                     continue;
@@ -95,10 +95,9 @@ void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
     }
 }
 
-J_CameraHandle CameraDirectory::OpenCameraById(CJAICard& card, const char* camera_id) {
+J_CameraHandle CameraDirectory::OpenCameraById(const char* camera_id) {
     J_CameraHandle camera = nullptr;
-    card.last_result_ = J_Camera_Open(factory_handle_, camera_id, &camera);
-    return card.last_result_ == J_OK ? camera : nullptr;
+    return J_Camera_Open(factory_handle_, camera_id, &camera) == J_OK ? camera : nullptr;
 }
 
 void CameraDirectory::ReleaseCamera(CJAICard& card) {
@@ -107,11 +106,11 @@ void CameraDirectory::ReleaseCamera(CJAICard& card) {
         LogPrefixed(" Get Camera Mac address");
         char mac[kTextSize] = {};
         uint32_t size = kTextSize;
-        card.last_result_ = J_Factory_GetCameraInfo(factory_handle_, card.camera_id_,
-                                                    J_CAMERA_INFO_MAC_ADDRESS, mac, &size);
+        const J_Status found = J_Factory_GetCameraInfo(factory_handle_, card.camera_id_,
+                                                       J_CAMERA_INFO_MAC_ADDRESS, mac, &size);
         TerminateSdkText(mac);
         // Without its MAC address the camera cannot be found in the in-use table.
-        if (card.last_result_ == J_OK) SetUnuseCamera(mac);
+        if (found == J_OK) SetUnuseCamera(mac);
         LogPrefixed("Close Camera");
         CloseCamera(card.camera_handle_);
         card.camera_handle_ = nullptr;

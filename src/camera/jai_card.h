@@ -22,6 +22,7 @@
 #include "sdk/jai_factory.h"
 #include "settings/adjustment.h"
 #include "settings/adjustment_support.h"
+#include "settings/feature_node.h"
 #include "settings/mode_settings.h"
 #include "settings/settings_struct.h"
 
@@ -94,11 +95,11 @@ public:
     void SetFeatureChoice(int32_t key, int32_t index) override;
 
     // Descriptor builders for an extra feature already looked up (settings/feature_offers.cpp).
-    void OfferIntegerFeature(int32_t key, J_NodeHandle node);
-    void OfferEnumerationFeature(int32_t key, J_NodeHandle node);
-    void OfferFloatFeature(int32_t key, J_NodeHandle node);
-    void OfferBooleanFeature(int32_t key, J_NodeHandle node);
-    void OfferCommandFeature(int32_t key, J_NodeHandle node);
+    void OfferIntegerFeature(int32_t key, tvn::settings::FeatureNode& node);
+    void OfferEnumerationFeature(int32_t key, tvn::settings::FeatureNode& node);
+    void OfferFloatFeature(int32_t key, tvn::settings::FeatureNode& node);
+    void OfferBooleanFeature(int32_t key, tvn::settings::FeatureNode& node);
+    void OfferCommandFeature(int32_t key, tvn::settings::FeatureNode& node);
     // Offers every extra feature of a known node type under key 21 + its list position.
     void OfferExtraFeatures();
 
@@ -221,19 +222,14 @@ public:
 private:
     friend class CameraDirectory;
 
-    // Node access shared by the feature operations (settings/node_access.cpp). Each looks its
-    // node up into a handle of its own, so that a failed look-up never acts on the handle of an
-    // earlier one; the result of every SDK call is the last SDK result.
-    J_NodeHandle FindNode(const char* name);
-    J_NodeHandle FindExtraFeature(int32_t key, const std::string** name);
-    bool IsReadWrite(J_NodeHandle node);
-    std::optional<std::string> ReadDisplayName(J_NodeHandle node, uint32_t capacity);
-    // The position of the node's current value among its entries, 0 when none matches.
-    int32_t CurrentChoiceOf(J_NodeHandle node);
-    // Writes the value of the entry at the position; the write's result.
-    J_Status WriteChoice(J_NodeHandle node, int32_t position);
+    // The camera's node of that name, looked up into a handle of its own.
+    tvn::settings::FeatureNode FindNode(const char* name) const {
+        return tvn::settings::FeatureNode::Find(camera_handle_, name);
+    }
+    // The extra feature of the key and its name; not found() for a key that names none.
+    tvn::settings::FeatureNode FindExtraFeature(int32_t key, const std::string** name) const;
     // Adds the choices of an enumeration node to the setting of the key.
-    void OfferChoices(J_NodeHandle node, int32_t key, bool writable_entries_only);
+    void OfferChoices(tvn::settings::FeatureNode& node, int32_t key, bool writable_entries_only);
     // Saves a setting through the card's writer unless saved settings are being applied.
     void SaveSetting(uint32_t value, std::string_view name);
     // Saves a feature's value under its name and under the fixed name that means the same.
@@ -245,16 +241,11 @@ private:
     // The same for an entry position, with the entry failure's plain message.
     void FinishChoiceWrite(J_Status written, const std::string& name, int32_t index);
     // Node access of the tree walks and the advanced page (advanced/).
-    uint32_t CountChildren(const char* parent);
-    J_NodeHandle ChildAt(const char* parent, uint32_t position);
-    std::optional<std::string> ReadNodeName(J_NodeHandle node);
-    std::optional<std::string> ChildNameAt(const char* parent, uint32_t position);
-    void CatalogueFeature(int32_t group, int32_t feature, J_NodeHandle node,
+    std::optional<std::string> ChildNameAt(const char* parent, uint32_t position) const;
+    void CatalogueFeature(int32_t group, int32_t feature, tvn::settings::FeatureNode& node,
                           const std::string& name);
-    void CatalogueEntries(int32_t group, int32_t feature, J_NodeHandle node);
+    void CatalogueEntries(int32_t group, int32_t feature, tvn::settings::FeatureNode& node);
     std::optional<std::string> AdvanceFeatureName(int32_t group, int32_t feature) const;
-    // Write-only or read-write.
-    bool IsWritable(J_NodeHandle node);
     AdjustmentValue GetFixedAdjustment(const char* node_name);
     void SetFixedAdjustment(const char* node_name, const char* saved_name, const char* message,
                             AdjustmentValue value);
@@ -291,9 +282,6 @@ private:
     tvn::platform::CriticalSection acquisition_lock_;
     bool acquiring_ = false;
     bool reallocation_pending_ = false;
-    // The host's user-interface thread's: the acquisition and stream code use their own.
-    J_Status last_result_ = J_OK;
-    J_NodeHandle node_handle_ = nullptr;
     // Each group in the order third, first, second.
     int32_t stored_values_a_[3] = {};
     int32_t stored_values_b_[3] = {};

@@ -87,10 +87,10 @@ void CJAICard::LoadCameraSettings() {
     int32_t key_of_feature = kFirstExtraFeatureKey;
     for (const std::string& name : extra_features_) {
         const int32_t feature_key = key_of_feature++;
-        const J_NodeHandle node = FindNode(name.c_str());
-        if (node == nullptr) continue;
-        uint32_t type = 0;
-        last_result_ = J_Node_GetType(node, &type);
+        tvn::settings::FeatureNode node = FindNode(name.c_str());
+        if (!node.found()) continue;
+        // A type that cannot be read applies nothing.
+        const uint32_t type = node.Type().value_or(0);
         const std::optional<uint32_t> value = read(name);
         if (!value) continue;
         // Every form was saved from a signed 32-bit value.

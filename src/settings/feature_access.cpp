@@ -5,8 +5,10 @@
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
 #include "settings/bounds.h"
+#include "settings/feature_node.h"
 
 using tvn::camera::LogPrefixed;
+using tvn::settings::FeatureNode;
 
 namespace {
 
@@ -16,27 +18,25 @@ constexpr const char kWriteFailed[] = "Error=================";
 
 void CJAICard::GetFeatureInt(int32_t key, int32_t* value) {
     const std::string* name = nullptr;
-    const J_NodeHandle node = FindExtraFeature(key, &name);
-    if (node == nullptr) return;
-    int64_t read = 0;
-    last_result_ = J_Node_GetValueInt64(node, 0, &read);
-    if (last_result_ == J_OK) *value = static_cast<int32_t>(static_cast<uint32_t>(read));
+    FeatureNode node = FindExtraFeature(key, &name);
+    if (!node.found()) return;
+    if (const std::optional<int64_t> read = node.ReadInteger()) {
+        *value = static_cast<int32_t>(static_cast<uint32_t>(*read));
+    }
 }
 
 void CJAICard::GetFeatureDouble(int32_t key, double* value) {
     const std::string* name = nullptr;
-    const J_NodeHandle node = FindExtraFeature(key, &name);
-    if (node == nullptr) return;
-    double read = 0.0;
-    last_result_ = J_Node_GetValueDouble(node, 0, &read);
-    if (last_result_ == J_OK) *value = read;
+    FeatureNode node = FindExtraFeature(key, &name);
+    if (!node.found()) return;
+    if (const std::optional<double> read = node.ReadDouble()) *value = *read;
 }
 
 void CJAICard::SetFeatureInt(int32_t key, int32_t value) {
     const std::string* name = nullptr;
-    const J_NodeHandle node = FindExtraFeature(key, &name);
-    if (node == nullptr || !IsReadWrite(node)) return;
-    FinishFeatureWrite(J_Node_SetValueInt64(node, 0, int64_t{value}), *name, kWriteFailed,
+    FeatureNode node = FindExtraFeature(key, &name);
+    if (!node.found() || !node.IsReadWrite()) return;
+    FinishFeatureWrite(node.WriteInteger(int64_t{value}), *name, kWriteFailed,
                        static_cast<uint32_t>(value), SavedForm::kInteger);
 }
 
@@ -45,30 +45,28 @@ void CJAICard::SetFeatureDouble(int32_t key, double value) {
     // no 64-bit integer holds, could be neither saved nor restored.
     if (!tvn::settings::IsSavableDouble(value)) return;
     const std::string* name = nullptr;
-    const J_NodeHandle node = FindExtraFeature(key, &name);
-    if (node == nullptr || !IsReadWrite(node)) return;
-    FinishFeatureWrite(J_Node_SetValueDouble(node, 0, value), *name, kWriteFailed,
+    FeatureNode node = FindExtraFeature(key, &name);
+    if (!node.found() || !node.IsReadWrite()) return;
+    FinishFeatureWrite(node.WriteDouble(value), *name, kWriteFailed,
                        static_cast<uint32_t>(static_cast<int64_t>(value)), SavedForm::kOther);
 }
 
 void CJAICard::ExecuteFeature(int32_t key) {
     const std::string* name = nullptr;
-    const J_NodeHandle node = FindExtraFeature(key, &name);
-    if (node == nullptr || !IsReadWrite(node)) return;
-    last_result_ = J_Node_ExecuteCommand(node);
-    if (last_result_ != J_OK) LogPrefixed("Error=================%s", name->c_str());
+    FeatureNode node = FindExtraFeature(key, &name);
+    if (!node.found() || !node.IsReadWrite()) return;
+    if (node.Execute() != J_OK) LogPrefixed("Error=================%s", name->c_str());
 }
 
 int32_t CJAICard::GetFeatureChoice(int32_t key) {
     const std::string* name = nullptr;
-    const J_NodeHandle node = FindExtraFeature(key, &name);
-    if (node == nullptr) return 0;
-    return CurrentChoiceOf(node);
+    FeatureNode node = FindExtraFeature(key, &name);
+    return node.found() ? node.CurrentChoice() : 0;
 }
 
 void CJAICard::SetFeatureChoice(int32_t key, int32_t index) {
     const std::string* name = nullptr;
-    const J_NodeHandle node = FindExtraFeature(key, &name);
-    if (node == nullptr) return;
-    FinishChoiceWrite(WriteChoice(node, index), *name, index);
+    FeatureNode node = FindExtraFeature(key, &name);
+    if (!node.found()) return;
+    FinishChoiceWrite(node.WriteChoice(index), *name, index);
 }

@@ -9,9 +9,11 @@
 #include "camera/jai_card.h"
 #include "platform/text.h"
 #include "settings/bounds.h"
+#include "settings/feature_node.h"
 
 using tvn::platform::AnsiToUtf16;
 using tvn::settings::ClampBound;
+using tvn::settings::FeatureNode;
 
 namespace {
 
@@ -19,44 +21,40 @@ constexpr uint32_t kDisplayNameSize = 512;
 
 }  // namespace
 
-void CJAICard::OfferIntegerFeature(int32_t key, J_NodeHandle node) {
-    const std::optional<std::string> name = ReadDisplayName(node, kDisplayNameSize);
-    if (!name || !IsReadWrite(node)) return;
-    int64_t minimum = 0;
-    int64_t maximum = 0;
-    if (J_Node_GetMinInt64(node, &minimum) != J_OK) minimum = 0;
-    if (J_Node_GetMaxInt64(node, &maximum) != J_OK) maximum = 0;
+void CJAICard::OfferIntegerFeature(int32_t key, FeatureNode& node) {
+    const std::optional<std::string> name = node.DisplayName(kDisplayNameSize);
+    if (!name || !node.IsReadWrite()) return;
+    const int64_t minimum = node.IntegerMinimum();
+    const int64_t maximum = node.IntegerMaximum();
     AddIntegerAdjustment(key, AnsiToUtf16(*name), ClampBound(minimum), ClampBound(maximum), 0, 0, 0,
                          0, nullptr);
 }
 
-void CJAICard::OfferFloatFeature(int32_t key, J_NodeHandle node) {
-    const std::optional<std::string> name = ReadDisplayName(node, kDisplayNameSize);
-    if (!name || !IsReadWrite(node)) return;
-    double minimum = 0.0;
-    double maximum = 0.0;
-    if (J_Node_GetMinDouble(node, &minimum) != J_OK) minimum = 0.0;
-    if (J_Node_GetMaxDouble(node, &maximum) != J_OK) maximum = 0.0;
+void CJAICard::OfferFloatFeature(int32_t key, FeatureNode& node) {
+    const std::optional<std::string> name = node.DisplayName(kDisplayNameSize);
+    if (!name || !node.IsReadWrite()) return;
+    const double minimum = node.DoubleMinimum();
+    const double maximum = node.DoubleMaximum();
     AddDoubleAdjustment(key, AnsiToUtf16(*name), minimum, maximum, 0, 0, 0, 0, nullptr);
 }
 
-void CJAICard::OfferCommandFeature(int32_t key, J_NodeHandle node) {
-    const std::optional<std::string> name = ReadDisplayName(node, kDisplayNameSize);
-    if (!name || !IsReadWrite(node)) return;
+void CJAICard::OfferCommandFeature(int32_t key, FeatureNode& node) {
+    const std::optional<std::string> name = node.DisplayName(kDisplayNameSize);
+    if (!name || !node.IsReadWrite()) return;
     AddIntegerAdjustment(key, AnsiToUtf16(*name), 0, 0, 0, 0, 0, 1, nullptr);
 }
 
-void CJAICard::OfferBooleanFeature(int32_t key, J_NodeHandle node) {
-    const std::optional<std::string> name = ReadDisplayName(node, kDisplayNameSize);
-    if (!name || !IsReadWrite(node)) return;
+void CJAICard::OfferBooleanFeature(int32_t key, FeatureNode& node) {
+    const std::optional<std::string> name = node.DisplayName(kDisplayNameSize);
+    if (!name || !node.IsReadWrite()) return;
     AddSetting(AnsiToUtf16(*name), key, nullptr);
     AddChoice(key, u"True", 1);
     AddChoice(key, u"False", 0);
 }
 
-void CJAICard::OfferEnumerationFeature(int32_t key, J_NodeHandle node) {
-    const std::optional<std::string> name = ReadDisplayName(node, kDisplayNameSize);
-    if (!name || !IsReadWrite(node)) return;
+void CJAICard::OfferEnumerationFeature(int32_t key, FeatureNode& node) {
+    const std::optional<std::string> name = node.DisplayName(kDisplayNameSize);
+    if (!name || !node.IsReadWrite()) return;
     AddSetting(AnsiToUtf16(*name), key, nullptr);
     OfferChoices(node, key, true);
 }
@@ -68,12 +66,11 @@ void CJAICard::OfferExtraFeatures() {
     const size_t count = std::min(extra_features_.size(), last_key_position + 1);
     for (size_t position = 0; position < count; ++position) {
         const int32_t key = kFirstExtraFeatureKey + static_cast<int32_t>(position);
-        const J_NodeHandle node = FindNode(extra_features_[position].c_str());
-        if (node == nullptr) continue;
-        uint32_t type = 0;
-        last_result_ = J_Node_GetType(node, &type);
-        if (last_result_ != J_OK) continue;
-        switch (type) {
+        FeatureNode node = FindNode(extra_features_[position].c_str());
+        if (!node.found()) continue;
+        const std::optional<uint32_t> type = node.Type();
+        if (!type) continue;
+        switch (*type) {
             case J_NODE_INTEGER:
                 OfferIntegerFeature(key, node);
                 break;

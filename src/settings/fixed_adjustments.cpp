@@ -9,8 +9,10 @@
 #include "camera/jai_card.h"
 #include "platform/text.h"
 #include "settings/bounds.h"
+#include "settings/feature_node.h"
 
 using tvn::settings::ClampBound;
+using tvn::settings::FeatureNode;
 
 namespace {
 
@@ -36,12 +38,10 @@ constexpr FixedAdjustment kExposureTop{11, "ExposureTimeAbs", u"Exposure Time (u
 void CJAICard::OfferFixedAdjustments() {
     ClearAdjustments();
     const auto offer = [this](const FixedAdjustment& fixed, CAdjustment* adjustment) {
-        const J_NodeHandle node = FindNode(fixed.node);
-        if (node == nullptr || !IsReadWrite(node)) return;
-        int64_t minimum = 0;
-        int64_t maximum = 0;
-        if (J_Node_GetMinInt64(node, &minimum) != J_OK) minimum = 0;
-        if (J_Node_GetMaxInt64(node, &maximum) != J_OK) maximum = 0;
+        FeatureNode node = FindNode(fixed.node);
+        if (!node.found() || !node.IsReadWrite()) return;
+        const int64_t minimum = node.IntegerMinimum();
+        const int64_t maximum = node.IntegerMaximum();
         AddIntegerAdjustment(fixed.key, fixed.shown_name, ClampBound(minimum), ClampBound(maximum),
                              0, 0, 0, 0, adjustment);
     };
@@ -52,21 +52,19 @@ void CJAICard::OfferFixedAdjustments() {
 }
 
 AdjustmentValue CJAICard::GetFixedAdjustment(const char* node_name) {
-    const J_NodeHandle node = FindNode(node_name);
-    if (node == nullptr) return 0;
-    int64_t value = 0;
-    last_result_ = J_Node_GetValueInt64(node, 0, &value);
-    if (last_result_ != J_OK) return 0;
-    return static_cast<AdjustmentValue>(static_cast<uint32_t>(value));
+    FeatureNode node = FindNode(node_name);
+    if (!node.found()) return 0;
+    const std::optional<int64_t> value = node.ReadInteger();
+    return value ? static_cast<AdjustmentValue>(static_cast<uint32_t>(*value)) : 0;
 }
 
 void CJAICard::SetFixedAdjustment(const char* node_name, const char* saved_name,
                                   const char* message, AdjustmentValue value) {
-    const J_NodeHandle node = FindNode(node_name);
-    if (node == nullptr || !IsReadWrite(node)) return;
-    last_result_ = J_Node_SetValueInt64(node, 0, int64_t{value});
-    if (last_result_ != J_OK) {
-        tvn::camera::LogPrefixed("%s %d", message, last_result_);
+    FeatureNode node = FindNode(node_name);
+    if (!node.found() || !node.IsReadWrite()) return;
+    const J_Status written = node.WriteInteger(int64_t{value});
+    if (written != J_OK) {
+        tvn::camera::LogPrefixed("%s %d", message, written);
         return;
     }
     SaveSetting(static_cast<uint32_t>(value), saved_name);

@@ -9,12 +9,14 @@
 
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "settings/feature_node.h"
 #include "settings/image_geometry.h"
 #include "settings/pixel_format_table.h"
 
 using tvn::camera::LogPlain;
 using tvn::camera::LogPlainFormatted;
 using tvn::camera::LogPrefixed;
+using tvn::settings::FeatureNode;
 using tvn::settings::LookUpPixelFormat;
 
 namespace {
@@ -48,10 +50,8 @@ void CJAICard::FitROI(int32_t& width, int32_t& height, int32_t& offset_x, int32_
 }
 
 void CJAICard::SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t offset_y) {
-    // Handles of its own: the card's node handle belongs to the feature being accessed.
     const auto find = [this](const char* name, J_NodeHandle& node) {
-        last_result_ = J_Camera_GetNodeByName(camera_handle_, name, &node);
-        return last_result_ == J_OK;
+        return J_Camera_GetNodeByName(camera_handle_, name, &node) == J_OK;
     };
     J_NodeHandle width_node = nullptr;
     J_NodeHandle height_node = nullptr;
@@ -81,21 +81,22 @@ void CJAICard::SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t o
     if (has_offset_y) writes.push_back({offset_y_node, offset_y});
     std::vector<Write> refused;
     for (const Write& next : writes) {
-        last_result_ = J_Node_SetValueInt64(next.node, 0, int64_t{next.value});
-        if (last_result_ != J_OK) refused.push_back(next);
+        if (J_Node_SetValueInt64(next.node, 0, int64_t{next.value}) != J_OK) {
+            refused.push_back(next);
+        }
     }
     bool failed = false;
     for (const Write& again : refused) {
-        last_result_ = J_Node_SetValueInt64(again.node, 0, int64_t{again.value});
-        failed |= last_result_ != J_OK;
+        failed |= J_Node_SetValueInt64(again.node, 0, int64_t{again.value}) != J_OK;
     }
 
     // The camera may have refused a value: the cache, and with it every image the host lays
     // out, is what the camera has.
-    const auto read_back = [this](J_NodeHandle node, int32_t& cached) {
+    const auto read_back = [](J_NodeHandle node, int32_t& cached) {
         int64_t value = 0;
-        last_result_ = J_Node_GetValueInt64(node, 0, &value);
-        if (last_result_ == J_OK) cached = tvn::settings::ToCachedSize(value);
+        if (J_Node_GetValueInt64(node, 0, &value) == J_OK) {
+            cached = tvn::settings::ToCachedSize(value);
+        }
     };
     read_back(width_node, width_);
     read_back(height_node, height_);
@@ -145,22 +146,21 @@ int64_t CJAICard::GetImageBytes() {
 }
 
 void CJAICard::RefreshImageGeometry() {
-    const auto find = [this](const char* name) {
-        last_result_ = J_Camera_GetNodeByName(camera_handle_, name, &node_handle_);
-        return last_result_ == J_OK;
-    };
     bool changed = false;
     // A new maximum resets that dimension of the region to the full sensor.
     const auto follow_maximum = [&](const char* size_name, const char* offset_name, int32_t& size,
                                     int32_t& maximum, int32_t& offset) {
-        if (!find(size_name)) return;
+        FeatureNode size_node = FindNode(size_name);
+        if (!size_node.found()) return;
         int64_t camera_maximum = 0;
-        last_result_ = J_Node_GetMaxInt64(node_handle_, &camera_maximum);
-        if (last_result_ != J_OK || tvn::settings::ToCachedSize(camera_maximum) == maximum) return;
-        last_result_ = J_Node_SetValueInt64(node_handle_, 0, camera_maximum);
+        if (J_Node_GetMaxInt64(size_node.handle(), &camera_maximum) != J_OK ||
+            tvn::settings::ToCachedSize(camera_maximum) == maximum) {
+            return;
+        }
+        size_node.WriteInteger(camera_maximum);
         size = maximum = tvn::settings::ToCachedSize(camera_maximum);
-        if (find(offset_name)) {
-            last_result_ = J_Node_SetValueInt64(node_handle_, 0, 0);
+        if (FeatureNode offset_node = FindNode(offset_name); offset_node.found()) {
+            offset_node.WriteInteger(0);
             offset = 0;
         }
         changed = true;
@@ -168,11 +168,10 @@ void CJAICard::RefreshImageGeometry() {
     follow_maximum("Width", "OffsetX", width_, max_width_, offset_x_);
     follow_maximum("Height", "OffsetY", height_, max_height_, offset_y_);
 
-    if (find("PixelFormat")) {
-        int64_t value = 0;
-        last_result_ = J_Node_GetValueInt64(node_handle_, 0, &value);
-        if (last_result_ == J_OK && value != pixel_format_) {
-            pixel_format_ = value;
+    if (FeatureNode format_node = FindNode("PixelFormat"); format_node.found()) {
+        const std::optional<int64_t> value = format_node.ReadInteger();
+        if (value && *value != pixel_format_) {
+            pixel_format_ = *value;
             GetImageSize();
             changed = true;
         }
@@ -183,15 +182,14 @@ void CJAICard::RefreshImageGeometry() {
 }
 
 int32_t CJAICard::GetImageFormatSetting() {
-    last_result_ = J_Camera_GetNodeByName(camera_handle_, "PixelFormat", &node_handle_);
-    if (last_result_ != J_OK) return 0;
+    const FeatureNode node = FindNode("PixelFormat");
+    if (!node.found()) return 0;
     uint32_t count = 0;
-    last_result_ = J_Node_GetNumOfEnumEntries(node_handle_, &count);
-    if (last_result_ != J_OK) return 0;
+    if (J_Node_GetNumOfEnumEntries(node.handle(), &count) != J_OK) return 0;
     for (uint32_t position = 0; position < count; ++position) {
         J_NodeHandle entry = nullptr;
         int64_t value = 0;
-        if (J_Node_GetEnumEntryByIndex(node_handle_, position, &entry) == J_OK &&
+        if (J_Node_GetEnumEntryByIndex(node.handle(), position, &entry) == J_OK &&
             J_Node_GetEnumEntryValue(entry, &value) == J_OK && value == pixel_format_) {
             return static_cast<int32_t>(position);
         }
@@ -200,19 +198,19 @@ int32_t CJAICard::GetImageFormatSetting() {
 }
 
 void CJAICard::SetImageFormatSetting(int32_t position) {
-    last_result_ = J_Camera_GetNodeByName(camera_handle_, "PixelFormat", &node_handle_);
-    if (last_result_ != J_OK || position < 0) return;
+    FeatureNode node = FindNode("PixelFormat");
+    if (!node.found() || position < 0) return;
     J_NodeHandle entry = nullptr;
     int64_t value = 0;
-    last_result_ =
-        J_Node_GetEnumEntryByIndex(node_handle_, static_cast<uint32_t>(position), &entry);
-    if (last_result_ != J_OK) return;
-    last_result_ = J_Node_GetEnumEntryValue(entry, &value);
-    if (last_result_ != J_OK || value == pixel_format_) return;
+    if (J_Node_GetEnumEntryByIndex(node.handle(), static_cast<uint32_t>(position), &entry) !=
+            J_OK ||
+        J_Node_GetEnumEntryValue(entry, &value) != J_OK || value == pixel_format_) {
+        return;
+    }
 
-    last_result_ = J_Node_SetValueInt64(node_handle_, 0, value);
-    if (last_result_ != J_OK) {
-        LogPrefixed("=================SetImageFormatSetting Error %d", last_result_);
+    const J_Status written = node.WriteInteger(value);
+    if (written != J_OK) {
+        LogPrefixed("=================SetImageFormatSetting Error %d", written);
         return;
     }
     pixel_format_ = value;

@@ -4,9 +4,11 @@
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
 #include "platform/text.h"
+#include "settings/feature_node.h"
 
 using tvn::camera::LogPlainFormatted;
 using tvn::platform::AnsiToUtf16;
+using tvn::settings::FeatureNode;
 
 namespace {
 
@@ -41,28 +43,28 @@ void CJAICard::RebuildSettings() {
 void CJAICard::OfferImageFormatSetting() {
     // The pixel format node's access mode is not asked: a camera may report it read-only
     // while it still takes a new format.
-    const J_NodeHandle node = FindNode("PixelFormat");
+    FeatureNode node = FindNode("PixelFormat");
     AddSetting(u"Image Format", 1, static_cast<CImageFormatSetting*>(this));
-    if (node != nullptr) OfferChoices(node, 1, false);
+    if (node.found()) OfferChoices(node, 1, false);
 }
 
 void CJAICard::OfferModeSetting(const char* node_name, const char* shown_name, int32_t key,
                                 CGetSetSettings* setting) {
-    const J_NodeHandle node = FindNode(node_name);
-    if (node == nullptr || !IsReadWrite(node)) return;
+    FeatureNode node = FindNode(node_name);
+    if (!node.found() || !node.IsReadWrite()) return;
     AddSetting(AnsiToUtf16(shown_name), key, setting);
     OfferChoices(node, key, false);
 }
 
 int32_t CJAICard::GetEnumPosition(const char* node_name) {
-    const J_NodeHandle node = FindNode(node_name);
-    return node != nullptr ? CurrentChoiceOf(node) : 0;
+    FeatureNode node = FindNode(node_name);
+    return node.found() ? node.CurrentChoice() : 0;
 }
 
 void CJAICard::SetEnumPosition(const char* node_name, int32_t position) {
-    const J_NodeHandle node = FindNode(node_name);
-    if (node == nullptr) return;
-    const J_Status written = WriteChoice(node, position);
+    FeatureNode node = FindNode(node_name);
+    if (!node.found()) return;
+    const J_Status written = node.WriteChoice(position);
     if (written != J_OK) {
         LogPlainFormatted(kMessageSize, "JAI - GigE %s Set %d Error :%d", node_name, position,
                           written);
