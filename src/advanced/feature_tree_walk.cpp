@@ -52,7 +52,7 @@ FeatureKind KindOfNodeType(uint32_t type) {
 }  // namespace
 
 std::optional<std::string> CJAICard::ChildNameAt(const char* parent, uint32_t position) const {
-    FeatureNode child = FeatureNode::ChildAt(camera_handle_, parent, position);
+    FeatureNode child = FeatureNode::ChildAt(session_.handle(), parent, position);
     if (!child.found()) return std::nullopt;
     return child.Name();
 }
@@ -60,7 +60,7 @@ std::optional<std::string> CJAICard::ChildNameAt(const char* parent, uint32_t po
 void CJAICard::BuildExtraFeatureList() {
     directory_.LoadAddedFeatures(*this);
     extra_features_.clear();
-    const uint32_t root_count = FeatureNode::CountChildren(camera_handle_, kRoot);
+    const uint32_t root_count = FeatureNode::CountChildren(session_.handle(), kRoot);
     for (uint32_t i = 0; i < root_count; ++i) {
         const std::optional<std::string> category = ChildNameAt(kRoot, i);
         if (!category) continue;
@@ -68,7 +68,7 @@ void CJAICard::BuildExtraFeatureList() {
                            kWholeCategories.end();
         const auto added = added_features_.find(*category);
         if (!whole && added == added_features_.end()) continue;
-        const uint32_t count = FeatureNode::CountChildren(camera_handle_, category->c_str());
+        const uint32_t count = FeatureNode::CountChildren(session_.handle(), category->c_str());
         for (uint32_t k = 0; k < count; ++k) {
             std::optional<std::string> name = ChildNameAt(category->c_str(), k);
             if (!name) continue;
@@ -89,17 +89,18 @@ void CJAICard::BuildExtraFeatureList() {
 void CJAICard::FillGigEVisionStruct() {
     Clear();
     SetStoreName(u"JAI GigE Camera");
-    const uint32_t root_count = FeatureNode::CountChildren(camera_handle_, kRoot);
+    const uint32_t root_count = FeatureNode::CountChildren(session_.handle(), kRoot);
     for (uint32_t i = 0; i < root_count; ++i) {
-        FeatureNode category = FeatureNode::ChildAt(camera_handle_, kRoot, i);
+        FeatureNode category = FeatureNode::ChildAt(session_.handle(), kRoot, i);
         if (!category.found() || category.Type() != J_NODE_CATEGORY) continue;
         const std::optional<std::string> category_name = category.Name();
         if (!category_name) continue;
         const auto group = static_cast<int32_t>(i);
         AddGroup(AnsiToUtf16(*category_name), group);
-        const uint32_t count = FeatureNode::CountChildren(camera_handle_, category_name->c_str());
+        const uint32_t count =
+            FeatureNode::CountChildren(session_.handle(), category_name->c_str());
         for (uint32_t j = 0; j < count; ++j) {
-            FeatureNode child = FeatureNode::ChildAt(camera_handle_, category_name->c_str(), j);
+            FeatureNode child = FeatureNode::ChildAt(session_.handle(), category_name->c_str(), j);
             if (!child.found()) continue;
             const std::optional<std::string> name = child.Name();
             if (!name || IsReservedFeature(*name)) continue;

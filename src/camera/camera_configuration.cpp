@@ -19,43 +19,56 @@ constexpr size_t kAddFeatureSize = 1024;
 
 }  // namespace
 
-void CameraDirectory::ApplyDefaultParameters(CJAICard& card) {
+void CJAICard::ApplyDefaultGeometry() {
     using tvn::settings::FeatureNode;
     // The sensor's full size: each dimension set to its maximum, which becomes the bound of the
     // region of interest.
-    const auto set_to_maximum = [&](const char* name, int32_t& current, int32_t& maximum) {
-        FeatureNode node = card.FindNode(name);
+    const auto set_to_maximum = [this](const char* name, int32_t& current, int32_t& maximum) {
+        FeatureNode node = FindNode(name);
         if (!node.found()) return;
         int64_t value = 0;
         if (J_Node_GetMaxInt64(node.handle(), &value) != J_OK) return;
         node.WriteInteger(value);
         current = maximum = tvn::settings::ToCachedSize(value);
     };
-    set_to_maximum("Width", card.width_, card.max_width_);
-    set_to_maximum("Height", card.height_, card.max_height_);
-    const auto reset_offset = [&](const char* name, int32_t& offset) {
-        FeatureNode node = card.FindNode(name);
+    set_to_maximum("Width", width_, max_width_);
+    set_to_maximum("Height", height_, max_height_);
+    const auto reset_offset = [this](const char* name, int32_t& offset) {
+        FeatureNode node = FindNode(name);
         if (!node.found()) return;
         node.WriteInteger(0);
         offset = 0;
     };
-    reset_offset("OffsetX", card.offset_x_);
-    reset_offset("OffsetY", card.offset_y_);
+    reset_offset("OffsetX", offset_x_);
+    reset_offset("OffsetY", offset_y_);
 
-    FeatureNode pixel_format = card.FindNode("PixelFormat");
+    FeatureNode pixel_format = FindNode("PixelFormat");
     if (!pixel_format.found()) throw "Fail to initialize camera!";
     // A format that cannot be read leaves the one cached.
     if (const std::optional<int64_t> format = pixel_format.ReadInteger()) {
-        card.pixel_format_ = *format;
+        pixel_format_ = *format;
     }
-    card.GetImageSize();
-    card.ResetReadPosition();
+    GetImageSize();
+    ResetReadPosition();
+}
+
+void CJAICard::LoadSettingsOfCamera() {
+    BuildExtraFeatureList();
+    LogPrefixed("Step 5-1 Load  Camera params");
+    LoadCameraSettings();
+    LogPrefixed("Step 5-2 Ini  Setting Structs");
+    RebuildSettings();
+}
+
+void CameraDirectory::ApplyDefaultParameters(CameraUser& card) {
+    card.ApplyDefaultGeometry();
+    const char* const camera_id = card.camera_session().camera_id();
 
     // The camera's name: model name, one blank, serial number. Each part is cut to what the
     // buffer holds; a part that cannot be read stays empty.
     char name[kTextSize] = {};
     uint32_t size = kTextSize;
-    if (J_Factory_GetCameraInfo(factory_handle_, card.camera_id_, J_CAMERA_INFO_MODEL_NAME, name,
+    if (J_Factory_GetCameraInfo(factory_handle_, camera_id, J_CAMERA_INFO_MODEL_NAME, name,
                                 &size) != J_OK) {
         name[0] = '\0';
     }
@@ -64,36 +77,33 @@ void CameraDirectory::ApplyDefaultParameters(CJAICard& card) {
     name[model_length] = ' ';
     char* const serial = name + model_length + 1;
     size = static_cast<uint32_t>(kTextSize - model_length - 1);
-    if (J_Factory_GetCameraInfo(factory_handle_, card.camera_id_, J_CAMERA_INFO_SERIAL_NUMBER,
-                                serial, &size) != J_OK) {
+    if (J_Factory_GetCameraInfo(factory_handle_, camera_id, J_CAMERA_INFO_SERIAL_NUMBER, serial,
+                                &size) != J_OK) {
         serial[0] = '\0';
     }
     name[kTextSize - 1] = '\0';
-    card.SetSettingsKeyPath(card.GetRegistryBasePath() + card.SubKeyText() +
-                            tvn::platform::AnsiToUtf16(name));
-
-    card.BuildExtraFeatureList();
-    LogPrefixed("Step 5-1 Load  Camera params");
-    card.LoadCameraSettings();
-    LogPrefixed("Step 5-2 Ini  Setting Structs");
-    card.RebuildSettings();
+    CTripleList& registry = card.settings_registry();
+    registry.SetSettingsKeyPath(registry.GetRegistryBasePath() + registry.SubKeyText() +
+                                tvn::platform::AnsiToUtf16(name));
+    card.LoadSettingsOfCamera();
 }
 
-void CameraDirectory::LoadAddedFeatures(CJAICard& card) {
+void CameraDirectory::LoadAddedFeatures(CameraUser& card) {
     ClearAddedFeatures(card);
-    card.added_features_["ImageFormatControl"].emplace_back("BinningVertical");
-    card.added_features_["ImageSizeControl"].emplace_back("BinningMode");
+    auto& added = card.added_features();
+    added["ImageFormatControl"].emplace_back("BinningVertical");
+    added["ImageSizeControl"].emplace_back("BinningMode");
 
-    const auto key = card.OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite);
+    const auto key =
+        card.settings_registry().OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite);
     if (!key) return;
     const std::optional<std::string> value = key->ReadString("AddFeature");
     if (!value) return;
     // What the value's buffer holds; a pair cut there lacks its semicolon and is skipped.
     tvn::camera::ParseAddedFeatures(
-        std::string_view(*value).substr(0, std::min(value->size(), kAddFeatureSize - 1)),
-        card.added_features_);
+        std::string_view(*value).substr(0, std::min(value->size(), kAddFeatureSize - 1)), added);
 }
 
-void CameraDirectory::ClearAddedFeatures(CJAICard& card) {
-    card.added_features_.clear();
+void CameraDirectory::ClearAddedFeatures(CameraUser& card) {
+    card.added_features().clear();
 }

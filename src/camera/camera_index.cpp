@@ -59,7 +59,7 @@ bool CJAICard::BuildCameraList() {
 int32_t CJAICard::GetCameraIndex() {
     int32_t position = 0;
     for (const auto& entry : directory_.camera_table()) {
-        if (entry.second == camera_id_) break;
+        if (entry.second == session_.camera_id()) break;
         ++position;
     }
     return position;
@@ -69,7 +69,7 @@ void CJAICard::SetCameraIndex(int32_t position) {
     const auto& table = directory_.camera_table();
     if (table.empty() || position < 0 || static_cast<size_t>(position) >= table.size()) return;
     const auto& [mac, camera_id] = *std::next(table.begin(), position);
-    if (camera_id == camera_id_) return;
+    if (camera_id == session_.camera_id()) return;
     // The stream and the host hold the frame buffers that a switch would make anew.
     if (IsAcquiring()) {
         LogPrefixed("The camera cannot be changed while grabbing");
@@ -93,25 +93,22 @@ void CJAICard::SetCameraIndex(int32_t position) {
 
     // The monitoring threads read the lines through the camera handle: none reads through the
     // camera closed here.
-    auto handle_lock = LockCameraHandleForChange();
-    if (camera_handle_ != nullptr) {
+    auto handle_lock = session_.LockForChange();
+    if (session_.is_open()) {
         LogPrefixed("Get the MAC address for the previous camera");
         TextBuffer previous{};
         uint32_t size = kTextSize;
         const J_Status found =
-            J_Factory_GetCameraInfo(directory_.factory_handle(), camera_id_,
+            J_Factory_GetCameraInfo(directory_.factory_handle(), session_.camera_id(),
                                     J_CAMERA_INFO_MAC_ADDRESS, previous.data(), &size);
         previous.back() = '\0';
         LogPrefixed("Set previous camera free");
         // Without its MAC address the camera cannot be found in the in-use table.
         if (found == J_OK) directory_.SetUnuseCamera(previous.data());
-        CloseCamera(camera_handle_);
     }
-    camera_handle_ = camera;
+    session_.Replace(camera, handle_lock);
     handle_lock.unlock();
-    const size_t length = std::min(camera_id.size(), sizeof camera_id_ - 1);
-    std::memcpy(camera_id_, camera_id.data(), length);
-    camera_id_[length] = '\0';
+    session_.SetCameraId(camera_id);
 
     directory_.ApplyDefaultParameters(*this);
     ReallocateBuffers();

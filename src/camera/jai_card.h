@@ -14,6 +14,8 @@
 #include "buffers/triple_list.h"
 #include "camera/camera_directory.h"
 #include "camera/camera_index.h"
+#include "camera/camera_session.h"
+#include "camera/camera_user.h"
 #include "com/com.h"
 #include "io/input_support.h"
 #include "io/io_module.h"
@@ -48,9 +50,10 @@ class CJAICard : public CTripleList,
                  public CAdvanceSettingsStruct,
                  public CCameraIndex,
                  public CIOModule,
-                 public CInputSupport {
+                 public CInputSupport,
+                 public CameraUser {
 public:
-    static constexpr size_t kCameraIdSize = 512;
+    static constexpr size_t kCameraIdSize = CameraSession::kCameraIdSize;
 
     // registry_path: the host's registry path below HKEY_CURRENT_USER, ending in a backslash.
     // Every card of the process shares the process's directory; tests may give one of their own.
@@ -193,13 +196,6 @@ public:
     // A boolean node's value, read as text and taken as a decimal integer (not 0: true), with a
     // node handle of its own; nullopt when the node cannot be read.
     std::optional<bool> ReadBooleanNode(const char* name);
-    // Held while the camera handle is closed or replaced (a camera switch): the line reads on
-    // the monitoring threads use the handle under the shared side of this lock, so no thread
-    // reads through a closed camera.
-    std::unique_lock<std::shared_mutex> LockCameraHandleForChange() {
-        return std::unique_lock(camera_handle_lock_);
-    }
-
     // Persistent settings (camera/persistent_settings.cpp).
     void LoadCameraSettings();
     // What a saved feature value stands for, so that it is saved under a fixed setting's name
@@ -209,10 +205,19 @@ public:
     bool settings_loading() const { return settings_loading_ != 0; }
     void set_settings_loading(bool loading) { settings_loading_ = loading ? 1 : 0; }
 
+    // What the camera directory needs of the card (camera/camera_configuration.cpp).
+    CameraSession& camera_session() override { return session_; }
+    CTripleList& settings_registry() override { return *this; }
+    std::map<std::string, std::vector<std::string>>& added_features() override {
+        return added_features_;
+    }
+    void ApplyDefaultGeometry() override;
+    void LoadSettingsOfCamera() override;
+
     // The opened camera and its stream, for the subsystems and white-box tests.
-    J_CameraHandle camera_handle() const { return camera_handle_; }
+    J_CameraHandle camera_handle() const { return session_.handle(); }
     J_StreamHandle data_stream_handle() const { return data_stream_handle_; }
-    const char* camera_id() const { return camera_id_; }
+    const char* camera_id() const { return session_.camera_id(); }
     int64_t pixel_format() const { return pixel_format_; }
     const std::vector<std::string>& extra_features() const { return extra_features_; }
     const std::map<std::string, std::vector<std::string>>& added_features() const {
@@ -220,11 +225,9 @@ public:
     }
 
 private:
-    friend class CameraDirectory;
-
     // The camera's node of that name, looked up into a handle of its own.
     tvn::settings::FeatureNode FindNode(const char* name) const {
-        return tvn::settings::FeatureNode::Find(camera_handle_, name);
+        return tvn::settings::FeatureNode::Find(session_.handle(), name);
     }
     // The extra feature of the key and its name; not found() for a key that names none.
     tvn::settings::FeatureNode FindExtraFeature(int32_t key, const std::string** name) const;
@@ -272,8 +275,7 @@ private:
     int32_t max_width_ = 0;
     int32_t max_height_ = 0;
     int32_t settings_loading_ = 0;
-    J_CameraHandle camera_handle_ = nullptr;
-    char camera_id_[kCameraIdSize] = {};
+    CameraSession session_;
     J_StreamHandle data_stream_handle_ = nullptr;
     std::unique_ptr<tvn::platform::Thread> stream_thread_;
     int64_t pixel_format_ = 0;
@@ -285,7 +287,6 @@ private:
     // Each group in the order third, first, second.
     int32_t stored_values_a_[3] = {};
     int32_t stored_values_b_[3] = {};
-    std::shared_mutex camera_handle_lock_;
     std::vector<std::string> extra_features_;
     // Feature category -> the only features of it that the feature tree walk takes.
     std::map<std::string, std::vector<std::string>> added_features_;

@@ -5,7 +5,6 @@
 
 #include "camera/camera_directory.h"
 #include "camera/debug_log.h"
-#include "camera/jai_card.h"
 #include "platform/debug_output.h"
 #include "platform/registry.h"
 
@@ -14,7 +13,7 @@ namespace {
 // Points the card's registry writers at the module key while it lives.
 class ModuleKeyScope {
 public:
-    explicit ModuleKeyScope(CJAICard& card) : card_(card), kept_(card.SettingsKeyPath()) {
+    explicit ModuleKeyScope(CTripleList& card) : card_(card), kept_(card.SettingsKeyPath()) {
         card_.SetSettingsKeyPath(card_.GetRegistryBasePath() + card_.SubKeyText());
     }
     ~ModuleKeyScope() { card_.SetSettingsKeyPath(kept_); }
@@ -22,14 +21,15 @@ public:
     ModuleKeyScope& operator=(const ModuleKeyScope&) = delete;
 
 private:
-    CJAICard& card_;
+    CTripleList& card_;
     std::u16string kept_;
 };
 
 }  // namespace
 
-bool CameraDirectory::ReadLastCamera(CJAICard& card, char* mac, size_t size) {
+bool CameraDirectory::ReadLastCamera(CameraUser& user, char* mac, size_t size) {
     if (camera_table_.empty() || size == 0) return false;
+    CTripleList& card = user.settings_registry();
     const ModuleKeyScope module_key(card);
     const auto key = card.OpenSettingsKey(tvn::platform::RegistryAccess::kRead);
     tvn::platform::DebugOutputWide(card.SettingsKeyPath());
@@ -42,8 +42,9 @@ bool CameraDirectory::ReadLastCamera(CJAICard& card, char* mac, size_t size) {
     return length == value->size();
 }
 
-void CameraDirectory::SaveLastCamera(CJAICard& card, const char* mac) {
+void CameraDirectory::SaveLastCamera(CameraUser& user, const char* mac) {
     tvn::camera::LogPlain(mac);
+    CTripleList& card = user.settings_registry();
     const ModuleKeyScope module_key(card);
     card.WriteRegistryString(mac, "LastCamera");
 }

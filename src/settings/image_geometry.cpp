@@ -51,7 +51,7 @@ void CJAICard::FitROI(int32_t& width, int32_t& height, int32_t& offset_x, int32_
 
 void CJAICard::SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t offset_y) {
     const auto find = [this](const char* name, J_NodeHandle& node) {
-        return J_Camera_GetNodeByName(camera_handle_, name, &node) == J_OK;
+        return J_Camera_GetNodeByName(session_.handle(), name, &node) == J_OK;
     };
     J_NodeHandle width_node = nullptr;
     J_NodeHandle height_node = nullptr;
