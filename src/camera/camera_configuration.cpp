@@ -82,7 +82,7 @@ void CameraDirectory::ApplyDefaultParameters(CameraUser& card) {
         serial[0] = '\0';
     }
     name[kTextSize - 1] = '\0';
-    CTripleList& registry = card.settings_registry();
+    SettingsStore& registry = card.settings_store();
     registry.SetSettingsKeyPath(registry.GetRegistryBasePath() + registry.SubKeyText() +
                                 tvn::platform::AnsiToUtf16(name));
     card.LoadSettingsOfCamera();
@@ -95,7 +95,7 @@ void CameraDirectory::LoadAddedFeatures(CameraUser& card) {
     added["ImageSizeControl"].emplace_back("BinningMode");
 
     const auto key =
-        card.settings_registry().OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite);
+        card.settings_store().OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite);
     if (!key) return;
     const std::optional<std::string> value = key->ReadString("AddFeature");
     if (!value) return;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "buffers/triple_list.h"
 #include "camera/camera_session.h"
+#include "settings/settings_store.h"
 
 // What the camera directory needs of the card it chooses, opens and gives back a camera for:
 // the card's camera session, its settings registry and the configuration of a camera once
@@ -14,7 +14,7 @@ class CameraUser {
 public:
     virtual CameraSession& camera_session() = 0;
     // The registry writers and the settings key paths ("LastCamera", "AddFeature").
-    virtual CTripleList& settings_registry() = 0;
+    virtual SettingsStore& settings_store() = 0;
     // Feature category -> the only features of it that the feature tree walk takes.
     virtual std::map<std::string, std::vector<std::string>>& added_features() = 0;
     // Sets the opened camera to its full sensor size with zero offsets and reads its pixel

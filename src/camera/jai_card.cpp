@@ -6,6 +6,7 @@ CJAICard::CJAICard(const std::u16string& registry_path, CameraDirectory& directo
     // The host's path ends in a backslash: no separator goes in between.
     SetRegistryBasePath(registry_path);
     SetSettingsKeyPath(SettingsKeyPath() + SubKeyText());
+    time_sources().SetRegistryBasePath(registry_path);
     // It throws a message text when no camera can be opened and configured.
     directory_.SelectAndOpenCamera(*this);
     // Only a card constructed whole gets the exported I/O functions.

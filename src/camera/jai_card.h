@@ -26,6 +26,7 @@
 #include "settings/adjustment_support.h"
 #include "settings/feature_node.h"
 #include "settings/mode_settings.h"
+#include "settings/settings_store.h"
 #include "settings/settings_struct.h"
 
 // The camera driver object, one per grabber object. It joins every card-side class into one
@@ -39,6 +40,7 @@ class CJAICard : public CTripleList,
                  public CPacketIntervalAdjustment<AdjustmentValue>,
                  public CExposureAdjustment<AdjustmentValue>,
                  public CExposureTopAdjustment<AdjustmentValue>,
+                 public SettingsStore,
                  public CSettingsStruct,
                  public CImageFormatSetting,
                  public CFramerateMode,
@@ -198,16 +200,10 @@ public:
     std::optional<bool> ReadBooleanNode(const char* name);
     // Persistent settings (camera/persistent_settings.cpp).
     void LoadCameraSettings();
-    // What a saved feature value stands for, so that it is saved under a fixed setting's name
-    // only where that name means the same.
-    enum class SavedForm { kEntryPosition, kInteger, kOther };
-    // Set while saved settings are applied: the setters then write the camera but save nothing.
-    bool settings_loading() const { return settings_loading_ != 0; }
-    void set_settings_loading(bool loading) { settings_loading_ = loading ? 1 : 0; }
 
     // What the camera directory needs of the card (camera/camera_configuration.cpp).
     CameraSession& camera_session() override { return session_; }
-    CTripleList& settings_registry() override { return *this; }
+    SettingsStore& settings_store() override { return *this; }
     std::map<std::string, std::vector<std::string>>& added_features() override {
         return added_features_;
     }
@@ -233,10 +229,6 @@ private:
     tvn::settings::FeatureNode FindExtraFeature(int32_t key, const std::string** name) const;
     // Adds the choices of an enumeration node to the setting of the key.
     void OfferChoices(tvn::settings::FeatureNode& node, int32_t key, bool writable_entries_only);
-    // Saves a setting through the card's writer unless saved settings are being applied.
-    void SaveSetting(uint32_t value, std::string_view name);
-    // Saves a feature's value under its name and under the fixed name that means the same.
-    void SaveFeatureValue(uint32_t value, std::string_view name, SavedForm form);
     // After a feature write by name: follows the image geometry, then logs the failure as
     // `failure` and the name (prefixed), or saves the value.
     void FinishFeatureWrite(J_Status written, const std::string& name, const char* failure,
@@ -274,7 +266,6 @@ private:
     int64_t image_byte_size_ = 0;
     int32_t max_width_ = 0;
     int32_t max_height_ = 0;
-    int32_t settings_loading_ = 0;
     CameraSession session_;
     J_StreamHandle data_stream_handle_ = nullptr;
     std::unique_ptr<tvn::platform::Thread> stream_thread_;

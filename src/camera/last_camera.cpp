@@ -13,7 +13,7 @@ namespace {
 // Points the card's registry writers at the module key while it lives.
 class ModuleKeyScope {
 public:
-    explicit ModuleKeyScope(CTripleList& card) : card_(card), kept_(card.SettingsKeyPath()) {
+    explicit ModuleKeyScope(SettingsStore& card) : card_(card), kept_(card.SettingsKeyPath()) {
         card_.SetSettingsKeyPath(card_.GetRegistryBasePath() + card_.SubKeyText());
     }
     ~ModuleKeyScope() { card_.SetSettingsKeyPath(kept_); }
@@ -21,7 +21,7 @@ public:
     ModuleKeyScope& operator=(const ModuleKeyScope&) = delete;
 
 private:
-    CTripleList& card_;
+    SettingsStore& card_;
     std::u16string kept_;
 };
 
@@ -29,7 +29,7 @@ private:
 
 bool CameraDirectory::ReadLastCamera(CameraUser& user, char* mac, size_t size) {
     if (camera_table_.empty() || size == 0) return false;
-    CTripleList& card = user.settings_registry();
+    SettingsStore& card = user.settings_store();
     const ModuleKeyScope module_key(card);
     const auto key = card.OpenSettingsKey(tvn::platform::RegistryAccess::kRead);
     tvn::platform::DebugOutputWide(card.SettingsKeyPath());
@@ -44,7 +44,7 @@ bool CameraDirectory::ReadLastCamera(CameraUser& user, char* mac, size_t size) {
 
 void CameraDirectory::SaveLastCamera(CameraUser& user, const char* mac) {
     tvn::camera::LogPlain(mac);
-    CTripleList& card = user.settings_registry();
+    SettingsStore& card = user.settings_store();
     const ModuleKeyScope module_key(card);
     card.WriteRegistryString(mac, "LastCamera");
 }

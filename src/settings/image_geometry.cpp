@@ -24,7 +24,7 @@ namespace {
 constexpr size_t kMessageSize = 512;
 
 // The region's registry values, written in this order.
-void SaveGeometry(CTripleList& list, int32_t width, int32_t height, int32_t offset_x,
+void SaveGeometry(SettingsStore& list, int32_t width, int32_t height, int32_t offset_x,
                   int32_t offset_y) {
     list.WriteRegistryDword(static_cast<uint32_t>(offset_x), "Image Offset X");
     list.WriteRegistryDword(static_cast<uint32_t>(offset_y), "Image Offset Y");
@@ -217,5 +217,5 @@ void CJAICard::SetImageFormatSetting(int32_t position) {
     GetImageSize();
     ReallocateBuffers();
     // The position is saved, not the value: the saved settings are applied by position.
-    if (settings_loading_ == 0) WriteRegistryDword(static_cast<uint32_t>(position), "ImageFormat");
+    SaveSetting(static_cast<uint32_t>(position), "ImageFormat");
 }

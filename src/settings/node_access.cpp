@@ -1,8 +1,6 @@
-// The card's extra features by key, the offer of an enumeration's choices, and the saving of
-// what a feature write by name changed.
+// The card's extra features by key, the offer of an enumeration's choices, and what follows
+// a feature write by name.
 
-#include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 
@@ -12,24 +10,6 @@
 #include "settings/feature_node.h"
 
 using tvn::settings::FeatureNode;
-
-namespace {
-
-// Nodes that a fixed setting or adjustment saves under a name of its own, and the form of that
-// value. A feature written by name is saved under that name too when the two mean the same, so
-// that the older fixed value is not restored over it at the next opening.
-struct FixedSavedName {
-    std::string_view node;
-    std::string_view saved_name;
-    CJAICard::SavedForm form;
-};
-constexpr std::array<FixedSavedName, 3> kFixedSavedNames{{
-    {"PixelFormat", "ImageFormat", CJAICard::SavedForm::kEntryPosition},
-    {"ExposureTimeRaw", "ExposureTime", CJAICard::SavedForm::kInteger},
-    {"GevSCPSPacketSize", "PacketSize", CJAICard::SavedForm::kInteger},
-}};
-
-}  // namespace
 
 FeatureNode CJAICard::FindExtraFeature(int32_t key, const std::string** name) const {
     // Keys below 21, negative ones included, and keys past the list name no feature.
@@ -47,10 +27,6 @@ void CJAICard::OfferChoices(FeatureNode& node, int32_t key, bool writable_entrie
                            tvn::camera::LogPlain(name);
                            AddChoice(key, tvn::platform::AnsiToUtf16(name), position);
                        });
-}
-
-void CJAICard::SaveSetting(uint32_t value, std::string_view name) {
-    if (settings_loading_ == 0) WriteRegistryDword(value, name);
 }
 
 void CJAICard::FinishFeatureWrite(J_Status written, const std::string& name, const char* failure,
@@ -74,11 +50,4 @@ void CJAICard::FinishChoiceWrite(J_Status written, const std::string& name, int3
     }
     // The index is saved, not the entry's value.
     SaveFeatureValue(static_cast<uint32_t>(index), name, SavedForm::kEntryPosition);
-}
-
-void CJAICard::SaveFeatureValue(uint32_t value, std::string_view name, SavedForm form) {
-    SaveSetting(value, name);
-    for (const FixedSavedName& fixed : kFixedSavedNames) {
-        if (fixed.node == name && fixed.form == form) SaveSetting(value, fixed.saved_name);
-    }
 }
