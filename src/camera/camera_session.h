@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "sdk/jai_factory.h"
+#include "settings/feature_node.h"
 
 // The card's opened camera: its handle, its camera ID and the lock that keeps every thread off
 // a handle being closed or replaced. The host's threads and the card's monitoring threads use
 // the handle under the shared side of the lock; closing or replacing it (a camera switch, the
 // card's end) takes the exclusive side, so no thread reads through a closed camera.
-class CameraSession {
+class CameraSession final : public tvn::settings::FeatureSource {
 public:
     static constexpr size_t kCameraIdSize = 512;
 
@@ -22,6 +23,10 @@ public:
     J_CameraHandle handle() const { return handle_; }
     bool is_open() const { return handle_ != nullptr; }
     const char* camera_id() const { return camera_id_; }
+    // The camera's node of that name, looked up into a handle of its own.
+    tvn::settings::FeatureNode FindNode(const char* name) const override {
+        return tvn::settings::FeatureNode::Find(handle_, name);
+    }
 
     // The ID of the camera opened next, cut to what the ID's 512 bytes hold.
     void SetCameraId(std::string_view camera_id);

@@ -43,12 +43,6 @@ class CJAICard : public CTripleList,
                  public SettingsStore,
                  public CSettingsStruct,
                  public CImageFormatSetting,
-                 public CFramerateMode,
-                 public CExposureMode,
-                 public CShutterMode,
-                 public CShutterPresetMode,
-                 public CSmearlessMode,
-                 public CAccumulationMode,
                  public CAdvanceSettingsStruct,
                  public CCameraIndex,
                  public CIOModule,
@@ -121,26 +115,11 @@ public:
 
     // Settings lists (settings/).
     void RebuildSettings() override;
-    // The mode settings' access to their enumeration node by name.
-    int32_t GetEnumPosition(const char* node_name);
-    void SetEnumPosition(const char* node_name, int32_t position);
-    void OfferModeSetting(const char* node_name, const char* shown_name, int32_t key,
-                          CGetSetSettings* setting);
     void OfferImageFormatSetting();
     int32_t GetImageFormatSetting() override;
     void SetImageFormatSetting(int32_t position) override;
-    int32_t GetFramerateMode() override;
-    void SetFramerateMode(int32_t position) override;
-    int32_t GetExposureMode() override;
-    void SetExposureMode(int32_t position) override;
-    int32_t GetShutterMode() override;
-    void SetShutterMode(int32_t position) override;
-    int32_t GetShutterPresetMode() override;
-    void SetShutterPresetMode(int32_t position) override;
-    int32_t GetSmearlessMode() override;
-    void SetSmearlessMode(int32_t position) override;
-    int32_t GetAccumulationMode() override;
-    void SetAccumulationMode(int32_t position) override;
+    // The mode settings of the settings list (settings/mode_settings.h).
+    ModeSettings& mode_settings() { return mode_settings_; }
 
     // Camera selection list (camera/).
     bool BuildCameraList();
@@ -222,9 +201,7 @@ public:
 
 private:
     // The camera's node of that name, looked up into a handle of its own.
-    tvn::settings::FeatureNode FindNode(const char* name) const {
-        return tvn::settings::FeatureNode::Find(session_.handle(), name);
-    }
+    tvn::settings::FeatureNode FindNode(const char* name) const { return session_.FindNode(name); }
     // The extra feature of the key and its name; not found() for a key that names none.
     tvn::settings::FeatureNode FindExtraFeature(int32_t key, const std::string** name) const;
     // Adds the choices of an enumeration node to the setting of the key.
@@ -267,6 +244,7 @@ private:
     int32_t max_width_ = 0;
     int32_t max_height_ = 0;
     CameraSession session_;
+    ModeSettings mode_settings_{session_, *this};
     J_StreamHandle data_stream_handle_ = nullptr;
     std::unique_ptr<tvn::platform::Thread> stream_thread_;
     int64_t pixel_format_ = 0;

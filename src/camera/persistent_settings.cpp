@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "camera/jai_card.h"
@@ -59,27 +60,32 @@ void CJAICard::LoadCameraSettings() {
         region = {width_, height_, offset_x_, offset_y_};
     }
 
-    using Setter = void (CJAICard::*)(int32_t);
+    // The fixed settings and adjustments, in the order they are applied.
+    using Setter = std::function<void(int32_t)>;
+    const auto mode = [this](const char* name) -> Setter {
+        return
+            [setting = mode_settings_.Named(name)](int32_t value) { setting->SetSetting(value); };
+    };
     struct SavedSetting {
         const char* name;
         Setter setter;
     };
     const std::array<SavedSetting, 11> kFixed{{
-        {"ImageFormat", &CJAICard::SetImageFormatSetting},
-        {"AcquisitionFrameRateRaw", &CJAICard::SetFramerateMode},
-        {"PacketSize", &CJAICard::SetPacketSize},
-        {"PacketDelay", &CJAICard::SetPacketInterval},
-        {"PresetShutter", &CJAICard::SetShutterPresetMode},
-        {"ShutterMode", &CJAICard::SetShutterMode},
-        {"ExposureMode", &CJAICard::SetExposureMode},
-        {"Smearless", &CJAICard::SetSmearlessMode},
-        {"Accumulation", &CJAICard::SetAccumulationMode},
-        {"ExposureTime", &CJAICard::SetExposure},
-        {"ExposureTimeAbs", &CJAICard::SetExposureTop},
+        {"ImageFormat", [this](int32_t value) { SetImageFormatSetting(value); }},
+        {"AcquisitionFrameRateRaw", mode("AcquisitionFrameRateRaw")},
+        {"PacketSize", [this](int32_t value) { SetPacketSize(value); }},
+        {"PacketDelay", [this](int32_t value) { SetPacketInterval(value); }},
+        {"PresetShutter", mode("PresetShutter")},
+        {"ShutterMode", mode("ShutterMode")},
+        {"ExposureMode", mode("ExposureMode")},
+        {"Smearless", mode("Smearless")},
+        {"Accumulation", mode("Accumulation")},
+        {"ExposureTime", [this](int32_t value) { SetExposure(value); }},
+        {"ExposureTimeAbs", [this](int32_t value) { SetExposureTop(value); }},
     }};
     for (const SavedSetting& saved : kFixed) {
         if (const std::optional<uint32_t> value = read(saved.name)) {
-            Guarded([&] { (this->*saved.setter)(static_cast<int32_t>(*value)); });
+            Guarded([&] { saved.setter(static_cast<int32_t>(*value)); });
         }
     }
 

@@ -71,4 +71,13 @@ private:
     J_Status result_ = J_OK;
 };
 
+// Where the settings parts look their nodes up: the opened camera, or a test's stand-in.
+class FeatureSource {
+public:
+    virtual FeatureNode FindNode(const char* name) const = 0;
+
+protected:
+    ~FeatureSource() = default;
+};
+
 }  // namespace tvn::settings

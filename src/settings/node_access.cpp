@@ -1,5 +1,4 @@
-// The card's extra features by key, the offer of an enumeration's choices, and what follows
-// a feature write by name.
+// The card's extra features by key, and what follows a feature write by name.
 
 #include <optional>
 #include <string>
@@ -18,15 +17,6 @@ FeatureNode CJAICard::FindExtraFeature(int32_t key, const std::string** name) co
     if (position >= extra_features_.size()) return FeatureNode(nullptr);
     *name = &extra_features_[position];
     return FindNode((*name)->c_str());
-}
-
-void CJAICard::OfferChoices(FeatureNode& node, int32_t key, bool writable_entries_only) {
-    constexpr uint32_t kEntryNameSize = 128;
-    node.ForEachChoice(writable_entries_only, kEntryNameSize,
-                       [this, key](const std::string& name, int32_t position) {
-                           tvn::camera::LogPlain(name);
-                           AddChoice(key, tvn::platform::AnsiToUtf16(name), position);
-                       });
 }
 
 void CJAICard::FinishFeatureWrite(J_Status written, const std::string& name, const char* failure,
