@@ -5,11 +5,8 @@
 #include "camera/added_features.h"
 #include "camera/camera_directory.h"
 #include "camera/debug_log.h"
-#include "camera/jai_card.h"
 #include "platform/registry.h"
 #include "platform/text.h"
-#include "settings/feature_node.h"
-#include "settings/image_geometry.h"
 
 using tvn::camera::LogPrefixed;
 
@@ -18,47 +15,6 @@ namespace {
 constexpr size_t kAddFeatureSize = 1024;
 
 }  // namespace
-
-void CJAICard::ApplyDefaultGeometry() {
-    using tvn::settings::FeatureNode;
-    // The sensor's full size: each dimension set to its maximum, which becomes the bound of the
-    // region of interest.
-    const auto set_to_maximum = [this](const char* name, int32_t& current, int32_t& maximum) {
-        FeatureNode node = FindNode(name);
-        if (!node.found()) return;
-        int64_t value = 0;
-        if (J_Node_GetMaxInt64(node.handle(), &value) != J_OK) return;
-        node.WriteInteger(value);
-        current = maximum = tvn::settings::ToCachedSize(value);
-    };
-    set_to_maximum("Width", width_, max_width_);
-    set_to_maximum("Height", height_, max_height_);
-    const auto reset_offset = [this](const char* name, int32_t& offset) {
-        FeatureNode node = FindNode(name);
-        if (!node.found()) return;
-        node.WriteInteger(0);
-        offset = 0;
-    };
-    reset_offset("OffsetX", offset_x_);
-    reset_offset("OffsetY", offset_y_);
-
-    FeatureNode pixel_format = FindNode("PixelFormat");
-    if (!pixel_format.found()) throw "Fail to initialize camera!";
-    // A format that cannot be read leaves the one cached.
-    if (const std::optional<int64_t> format = pixel_format.ReadInteger()) {
-        pixel_format_ = *format;
-    }
-    GetImageSize();
-    ResetReadPosition();
-}
-
-void CJAICard::LoadSettingsOfCamera() {
-    BuildExtraFeatureList();
-    LogPrefixed("Step 5-1 Load  Camera params");
-    LoadCameraSettings();
-    LogPrefixed("Step 5-2 Ini  Setting Structs");
-    RebuildSettings();
-}
 
 void CameraDirectory::ApplyDefaultParameters(CameraUser& card) {
     card.ApplyDefaultGeometry();

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "camera/camera_directory.h"
 #include "camera/camera_holder_name.h"
 #include "camera/debug_log.h"
 
@@ -154,19 +153,3 @@ bool InUseTable::WriteShared() {
 }
 
 }  // namespace tvn::camera
-
-bool CameraDirectory::AttachInUseTable() {
-    return in_use_table_.Attach();
-}
-
-bool CameraDirectory::IsCameraInUse(const char* mac) {
-    return in_use_table_.IsInUse(mac);
-}
-
-bool CameraDirectory::SetInUseCamera(const char* mac) {
-    return in_use_table_.SetInUse(mac);
-}
-
-void CameraDirectory::SetUnuseCamera(const char* mac) {
-    in_use_table_.SetUnuse(mac);
-}
