@@ -4,11 +4,9 @@
 
 #include "camera/added_features.h"
 #include "camera/camera_directory.h"
-#include "camera/debug_log.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 
-using tvn::camera::LogPrefixed;
 
 namespace {
 
