@@ -7,7 +7,6 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 
-
 namespace {
 
 constexpr size_t kAddFeatureSize = 1024;

@@ -27,6 +27,11 @@ void CJAICard::OfferImageFormatSetting() {
     if (node.found()) OfferChoices(node, 1, false);
 }
 
+void CJAICard::OfferFixedAdjustments() {
+    ClearAdjustments();
+    fixed_adjustments_.OfferAll(*this);
+}
+
 void CJAICard::OfferChoices(FeatureNode& node, int32_t key, bool writable_entries_only) {
     OfferNodeChoices(node, *this, key, writable_entries_only);
 }

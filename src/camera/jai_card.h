@@ -25,6 +25,7 @@
 #include "settings/adjustment.h"
 #include "settings/adjustment_support.h"
 #include "settings/feature_node.h"
+#include "settings/fixed_adjustments.h"
 #include "settings/mode_settings.h"
 #include "settings/settings_store.h"
 #include "settings/settings_struct.h"
@@ -36,10 +37,6 @@
 // the destructor gives it back. Each operation is defined in the folder of its subsystem.
 class CJAICard : public CTripleList,
                  public CAdjustmentSupport,
-                 public CPacketSizeAdjustment<AdjustmentValue>,
-                 public CPacketIntervalAdjustment<AdjustmentValue>,
-                 public CExposureAdjustment<AdjustmentValue>,
-                 public CExposureTopAdjustment<AdjustmentValue>,
                  public SettingsStore,
                  public CSettingsStruct,
                  public CImageFormatSetting,
@@ -102,16 +99,9 @@ public:
     // Offers every extra feature of a known node type under key 21 + its list position.
     void OfferExtraFeatures();
 
-    // Fixed adjustments (settings/).
+    // The fixed adjustments of the adjustment list (settings/fixed_adjustments.h).
     void OfferFixedAdjustments();
-    AdjustmentValue GetPacketSize() override;
-    void SetPacketSize(AdjustmentValue value) override;
-    AdjustmentValue GetPacketInterval() override;
-    void SetPacketInterval(AdjustmentValue value) override;
-    AdjustmentValue GetExposure() override;
-    void SetExposure(AdjustmentValue value) override;
-    AdjustmentValue GetExposureTop() override;
-    void SetExposureTop(AdjustmentValue value) override;
+    FixedAdjustments& fixed_adjustments() { return fixed_adjustments_; }
 
     // Settings lists (settings/).
     void RebuildSettings() override;
@@ -218,9 +208,6 @@ private:
                           const std::string& name);
     void CatalogueEntries(int32_t group, int32_t feature, tvn::settings::FeatureNode& node);
     std::optional<std::string> AdvanceFeatureName(int32_t group, int32_t feature) const;
-    AdjustmentValue GetFixedAdjustment(const char* node_name);
-    void SetFixedAdjustment(const char* node_name, const char* saved_name, const char* message,
-                            AdjustmentValue value);
     // A data stream is open: its buffers must not be freed under it.
     bool IsAcquiring() const { return data_stream_handle_ != nullptr; }
 
@@ -245,6 +232,7 @@ private:
     int32_t max_height_ = 0;
     CameraSession session_;
     ModeSettings mode_settings_{session_, *this};
+    FixedAdjustments fixed_adjustments_{session_, *this};
     J_StreamHandle data_stream_handle_ = nullptr;
     std::unique_ptr<tvn::platform::Thread> stream_thread_;
     int64_t pixel_format_ = 0;

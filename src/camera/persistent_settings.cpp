@@ -62,6 +62,9 @@ void CJAICard::LoadCameraSettings() {
 
     // The fixed settings and adjustments, in the order they are applied.
     using Setter = std::function<void(int32_t)>;
+    const auto adjustment = [this](const char* name) -> Setter {
+        return [fixed = fixed_adjustments_.SavedAs(name)](int32_t value) { fixed->Set(value); };
+    };
     const auto mode = [this](const char* name) -> Setter {
         return
             [setting = mode_settings_.Named(name)](int32_t value) { setting->SetSetting(value); };
@@ -73,15 +76,15 @@ void CJAICard::LoadCameraSettings() {
     const std::array<SavedSetting, 11> kFixed{{
         {"ImageFormat", [this](int32_t value) { SetImageFormatSetting(value); }},
         {"AcquisitionFrameRateRaw", mode("AcquisitionFrameRateRaw")},
-        {"PacketSize", [this](int32_t value) { SetPacketSize(value); }},
-        {"PacketDelay", [this](int32_t value) { SetPacketInterval(value); }},
+        {"PacketSize", adjustment("PacketSize")},
+        {"PacketDelay", adjustment("PacketDelay")},
         {"PresetShutter", mode("PresetShutter")},
         {"ShutterMode", mode("ShutterMode")},
         {"ExposureMode", mode("ExposureMode")},
         {"Smearless", mode("Smearless")},
         {"Accumulation", mode("Accumulation")},
-        {"ExposureTime", [this](int32_t value) { SetExposure(value); }},
-        {"ExposureTimeAbs", [this](int32_t value) { SetExposureTop(value); }},
+        {"ExposureTime", adjustment("ExposureTime")},
+        {"ExposureTimeAbs", adjustment("ExposureTimeAbs")},
     }};
     for (const SavedSetting& saved : kFixed) {
         if (const std::optional<uint32_t> value = read(saved.name)) {
