@@ -4,6 +4,7 @@
 
 #include "camera/added_features.h"
 #include "camera/camera_directory.h"
+#include "camera/camera_texts.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 
@@ -50,7 +51,7 @@ void CameraDirectory::LoadAddedFeatures(CameraUser& card) {
     const auto key =
         card.settings_store().OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite);
     if (!key) return;
-    const std::optional<std::string> value = key->ReadString("AddFeature");
+    const std::optional<std::string> value = key->ReadString(tvn::camera::texts::kAddFeatureValue);
     if (!value) return;
     // What the value's buffer holds; a pair cut there lacks its semicolon and is skipped.
     tvn::camera::ParseAddedFeatures(

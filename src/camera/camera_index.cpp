@@ -12,6 +12,7 @@
 #include "camera/jai_card.h"
 #include "camera/sdk_release.h"
 #include "platform/text.h"
+#include "settings/settings_texts.h"
 
 using tvn::camera::CloseCamera;
 using tvn::camera::LogPlain;
@@ -38,7 +39,7 @@ TextBuffer ReadCameraInfo(J_FactoryHandle factory, const char* camera_id, J_Came
 bool CJAICard::BuildCameraList() {
     const auto& table = directory_.camera_table();
     if (table.empty()) return false;
-    AddSetting(u"Camera List", 0, static_cast<CCameraIndex*>(this));
+    AddSetting(tvn::settings::texts::kCameraListName, 0, static_cast<CCameraIndex*>(this));
     int32_t position = 0;
     for (const auto& entry : table) {
         const char* camera_id = entry.second.c_str();

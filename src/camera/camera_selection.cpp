@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "camera/camera_directory.h"
+#include "camera/camera_texts.h"
 #include "camera/debug_log.h"
 
 using tvn::camera::LogPlain;
@@ -21,7 +22,7 @@ void CopyText(char* target, size_t size, const std::string& text) {
 void CameraDirectory::SelectAndOpenCamera(CameraUser& card) {
     CameraSession& session = card.camera_session();
     const tvn::platform::CriticalSectionLock lock(lock_);
-    if (!OpenFactory()) throw "JAI Factory Initializztion Failed!";
+    if (!OpenFactory()) throw tvn::camera::texts::kFactoryFailed;
     char mac[kTextSize] = {};
     bool marked = false;
     // A card that cannot be made ready gives back what it took: its camera, the factory, then
@@ -67,7 +68,7 @@ void CameraDirectory::SelectAndOpenCamera(CameraUser& card) {
                 break;
             }
         }
-        if (!opened) throw "Could not find any free camera!";
+        if (!opened) throw tvn::camera::texts::kNoFreeCamera;
 
         LogPrefixed("Current camera ID: %s\n", session.camera_id());
         LogPrefixed("Step 7 Set default Camera params");
@@ -77,7 +78,7 @@ void CameraDirectory::SelectAndOpenCamera(CameraUser& card) {
         LogPlain(mac);
         // A camera that cannot be marked would be free to every other process: it is not taken.
         marked = SetInUseCamera(mac);
-        if (!marked) throw "Could not find any free camera!";
+        if (!marked) throw tvn::camera::texts::kNoFreeCamera;
         SaveLastCamera(card, mac);
         LogPrefixed("Initialization done.\n");
     } catch (...) {

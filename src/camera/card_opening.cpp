@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "camera/camera_texts.h"
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
 #include "settings/feature_node.h"
@@ -34,7 +35,7 @@ void CJAICard::ApplyDefaultGeometry() {
     reset_offset("OffsetY", offset_y_);
 
     FeatureNode pixel_format = FindNode("PixelFormat");
-    if (!pixel_format.found()) throw "Fail to initialize camera!";
+    if (!pixel_format.found()) throw tvn::camera::texts::kCameraNotInitialised;
     // A format that cannot be read leaves the one cached.
     if (const std::optional<int64_t> format = pixel_format.ReadInteger()) {
         pixel_format_ = *format;

@@ -5,6 +5,7 @@
 #include "camera/jai_card.h"
 #include "settings/feature_node.h"
 #include "settings/mode_settings.h"
+#include "settings/settings_texts.h"
 
 using tvn::settings::FeatureNode;
 
@@ -23,7 +24,7 @@ void CJAICard::OfferImageFormatSetting() {
     // The pixel format node's access mode is not asked: a camera may report it read-only
     // while it still takes a new format.
     FeatureNode node = FindNode("PixelFormat");
-    AddSetting(u"Image Format", 1, static_cast<CImageFormatSetting*>(this));
+    AddSetting(tvn::settings::texts::kImageFormatName, 1, static_cast<CImageFormatSetting*>(this));
     if (node.found()) OfferChoices(node, 1, false);
 }
 

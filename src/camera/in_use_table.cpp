@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "camera/camera_holder_name.h"
+#include "camera/camera_texts.h"
 #include "camera/debug_log.h"
 
 namespace tvn::camera {
@@ -45,7 +46,7 @@ bool InUseTable::Attach() {
         return false;
     }
     mapping_ = platform::SharedMemory::Create(kObjectName, kObjectSize);
-    if (!mapping_) throw "Failed to create Share memory.";
+    if (!mapping_) throw texts::kInUseTableFailed;
     // A process that does not take the lock may have created it in the meantime.
     if (!mapping_->created()) {
         ReadShared();

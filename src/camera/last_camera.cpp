@@ -4,6 +4,7 @@
 #include <string>
 
 #include "camera/camera_directory.h"
+#include "camera/camera_texts.h"
 #include "camera/debug_log.h"
 #include "platform/debug_output.h"
 #include "platform/registry.h"
@@ -34,7 +35,8 @@ bool CameraDirectory::ReadLastCamera(CameraUser& user, char* mac, size_t size) {
     const auto key = card.OpenSettingsKey(tvn::platform::RegistryAccess::kRead);
     tvn::platform::DebugOutputWide(card.SettingsKeyPath());
     if (!key) return false;
-    const std::optional<std::string> value = key->ReadString("LastCamera", kTextSize);
+    const std::optional<std::string> value =
+        key->ReadString(tvn::camera::texts::kLastCameraValue, kTextSize);
     if (!value) return false;
     const size_t length = std::min(value->size(), size - 1);
     std::memcpy(mac, value->data(), length);
@@ -46,5 +48,5 @@ void CameraDirectory::SaveLastCamera(CameraUser& user, const char* mac) {
     tvn::camera::LogPlain(mac);
     SettingsStore& card = user.settings_store();
     const ModuleKeyScope module_key(card);
-    card.WriteRegistryString(mac, "LastCamera");
+    card.WriteRegistryString(mac, tvn::camera::texts::kLastCameraValue);
 }

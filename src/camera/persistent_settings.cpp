@@ -8,6 +8,7 @@
 
 #include "camera/jai_card.h"
 #include "platform/registry.h"
+#include "settings/settings_texts.h"
 
 namespace {
 
@@ -44,10 +45,13 @@ void CJAICard::LoadCameraSettings() {
     };
     const SettingsLoadingScope loading(*this);
 
-    const std::optional<uint32_t> width = read("Image Size X");
-    const std::optional<uint32_t> height = width ? read("Image Size Y") : std::nullopt;
-    const std::optional<uint32_t> offset_x = height ? read("Image Offset X") : std::nullopt;
-    const std::optional<uint32_t> offset_y = offset_x ? read("Image Offset Y") : std::nullopt;
+    const std::optional<uint32_t> width = read(tvn::settings::texts::kWidthValue);
+    const std::optional<uint32_t> height =
+        width ? read(tvn::settings::texts::kHeightValue) : std::nullopt;
+    const std::optional<uint32_t> offset_x =
+        height ? read(tvn::settings::texts::kOffsetXValue) : std::nullopt;
+    const std::optional<uint32_t> offset_y =
+        offset_x ? read(tvn::settings::texts::kOffsetYValue) : std::nullopt;
     const auto apply_region = [&] {
         Guarded([&] {
             SetROI(static_cast<int32_t>(*width), static_cast<int32_t>(*height),
@@ -74,7 +78,8 @@ void CJAICard::LoadCameraSettings() {
         Setter setter;
     };
     const std::array<SavedSetting, 11> kFixed{{
-        {"ImageFormat", [this](int32_t value) { SetImageFormatSetting(value); }},
+        {tvn::settings::texts::kImageFormatValue,
+         [this](int32_t value) { SetImageFormatSetting(value); }},
         {"AcquisitionFrameRateRaw", mode("AcquisitionFrameRateRaw")},
         {"PacketSize", adjustment("PacketSize")},
         {"PacketDelay", adjustment("PacketDelay")},

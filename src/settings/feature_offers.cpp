@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "settings/bounds.h"
 #include "settings/feature_node.h"
+#include "settings/settings_texts.h"
 
 using tvn::platform::AnsiToUtf16;
 using tvn::settings::ClampBound;
@@ -48,8 +49,8 @@ void CJAICard::OfferBooleanFeature(int32_t key, FeatureNode& node) {
     const std::optional<std::string> name = node.DisplayName(kDisplayNameSize);
     if (!name || !node.IsReadWrite()) return;
     AddSetting(AnsiToUtf16(*name), key, nullptr);
-    AddChoice(key, u"True", 1);
-    AddChoice(key, u"False", 0);
+    AddChoice(key, tvn::settings::texts::kTrueChoice, 1);
+    AddChoice(key, tvn::settings::texts::kFalseChoice, 0);
 }
 
 void CJAICard::OfferEnumerationFeature(int32_t key, FeatureNode& node) {

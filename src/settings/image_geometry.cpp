@@ -12,6 +12,7 @@
 #include "settings/feature_node.h"
 #include "settings/image_geometry.h"
 #include "settings/pixel_format_table.h"
+#include "settings/settings_texts.h"
 
 using tvn::camera::LogPlain;
 using tvn::camera::LogPlainFormatted;
@@ -21,15 +22,17 @@ using tvn::settings::LookUpPixelFormat;
 
 namespace {
 
+namespace texts = tvn::settings::texts;
+
 constexpr size_t kMessageSize = 512;
 
 // The region's registry values, written in this order.
 void SaveGeometry(SettingsStore& list, int32_t width, int32_t height, int32_t offset_x,
                   int32_t offset_y) {
-    list.WriteRegistryDword(static_cast<uint32_t>(offset_x), "Image Offset X");
-    list.WriteRegistryDword(static_cast<uint32_t>(offset_y), "Image Offset Y");
-    list.WriteRegistryDword(static_cast<uint32_t>(width), "Image Size X");
-    list.WriteRegistryDword(static_cast<uint32_t>(height), "Image Size Y");
+    list.WriteRegistryDword(static_cast<uint32_t>(offset_x), texts::kOffsetXValue);
+    list.WriteRegistryDword(static_cast<uint32_t>(offset_y), texts::kOffsetYValue);
+    list.WriteRegistryDword(static_cast<uint32_t>(width), texts::kWidthValue);
+    list.WriteRegistryDword(static_cast<uint32_t>(height), texts::kHeightValue);
 }
 
 }  // namespace
@@ -217,5 +220,5 @@ void CJAICard::SetImageFormatSetting(int32_t position) {
     GetImageSize();
     ReallocateBuffers();
     // The position is saved, not the value: the saved settings are applied by position.
-    SaveSetting(static_cast<uint32_t>(position), "ImageFormat");
+    SaveSetting(static_cast<uint32_t>(position), tvn::settings::texts::kImageFormatValue);
 }
