@@ -2,6 +2,7 @@
 // a setting: the camera list, the image format, the mode settings, the fixed adjustments, the
 // extra features, then the advanced page's catalogue.
 
+#include "advanced/feature_tree_walk.h"
 #include "camera/jai_card.h"
 #include "settings/feature_node.h"
 #include "settings/mode_settings.h"
@@ -35,4 +36,14 @@ void CJAICard::OfferFixedAdjustments() {
 
 void CJAICard::OfferChoices(FeatureNode& node, int32_t key, bool writable_entries_only) {
     OfferNodeChoices(node, *this, key, writable_entries_only);
+}
+
+void CJAICard::BuildExtraFeatureList() {
+    directory_.LoadAddedFeatures(*this);
+    extra_features_ = tvn::advanced::PickExtraFeatures(session_.handle(), added_features_);
+    directory_.ClearAddedFeatures(*this);
+}
+
+void CJAICard::FillGigEVisionStruct() {
+    tvn::advanced::FillCatalogue(session_.handle(), *this);
 }

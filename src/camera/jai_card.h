@@ -127,8 +127,8 @@ public:
     void SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool value) override;
     void ExecuteAdvanceSettingsCommand(int32_t group, int32_t feature) override;
     bool IsAdvanceSettingsWritable(int32_t group, int32_t feature) override;
-    // The feature tree walk run when a camera is opened, and the catalogue's refill
-    // (advanced/feature_tree_walk.cpp).
+    // The feature tree walk run when a camera is opened, and the catalogue's refill, over the
+    // walks of advanced/feature_tree_walk.h (camera/card_settings.cpp).
     void BuildExtraFeatureList();
     void FillGigEVisionStruct();
 
@@ -202,11 +202,7 @@ private:
                             uint32_t saved, SavedForm form);
     // The same for an entry position, with the entry failure's plain message.
     void FinishChoiceWrite(J_Status written, const std::string& name, int32_t index);
-    // Node access of the tree walks and the advanced page (advanced/).
-    std::optional<std::string> ChildNameAt(const char* parent, uint32_t position) const;
-    void CatalogueFeature(int32_t group, int32_t feature, tvn::settings::FeatureNode& node,
-                          const std::string& name);
-    void CatalogueEntries(int32_t group, int32_t feature, tvn::settings::FeatureNode& node);
+    // The catalogue's node name for the advanced page's keys (advanced/).
     std::optional<std::string> AdvanceFeatureName(int32_t group, int32_t feature) const;
     // A data stream is open: its buffers must not be freed under it.
     bool IsAcquiring() const { return data_stream_handle_ != nullptr; }
