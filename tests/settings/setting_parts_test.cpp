@@ -1,6 +1,7 @@
-// One mode setting over the simulated camera's nodes and a settings store, without a card,
-// camera selection or grabber.
+// A mode setting and a fixed adjustment over the simulated camera's nodes and a settings
+// store, without a card, camera selection or grabber.
 
+#include "settings/fixed_adjustments.h"
 #include "settings/mode_settings.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "sdk/sdk_test_support.h"
+#include "settings/adjustment_support.h"
 #include "support/test_environment.h"
 
 namespace tvn::settings_test {
@@ -40,6 +42,9 @@ public:
     void RebuildSettings() override {}
 };
 
+// The adjustment list alone.
+class AdjustmentList final : public CAdjustmentSupport {};
+
 const ModeSettingRow& RowOf(const char* node) {
     return *std::find_if(
         kModeSettingRows.begin(), kModeSettingRows.end(),
@@ -63,6 +68,7 @@ protected:
     std::string registry_path_ = test::UniqueRegistryPath();
     SettingsStore store_;
     ModeSettings modes_{nodes_, store_};
+    FixedAdjustments adjustments_{nodes_, store_};
 };
 
 TEST_F(ModeSettingTest, OffersTheNodesEntriesUnderItsKeyOnlyWhenReadWrite) {
@@ -123,6 +129,46 @@ TEST_F(ModeSettingTest, EveryRowIsOneModeAndNoOtherNameIsOne) {
     }
     EXPECT_EQ(modes_.Named("PixelFormat"), nullptr);
     EXPECT_EQ(modes_.Named("Frame Rate"), nullptr) << "found by node name, not shown name";
+}
+
+TEST_F(ModeSettingTest, AFixedAdjustmentIsOfferedWithTheNodesBoundsAndSavedUnderItsName) {
+    AdjustmentList list;
+    FixedAdjustment& packet_size = *adjustments_.SavedAs("PacketSize");
+    packet_size.Offer(list);
+    ASSERT_EQ(list.adjustments().size(), 1u);
+    const AdjustmentDescriptor& offered = list.adjustments().front();
+    EXPECT_EQ(offered.key, 8);
+    EXPECT_EQ(offered.name, u"Packet Size");
+    EXPECT_EQ(offered.minimum, 576);
+    EXPECT_EQ(offered.maximum, 9000);
+    EXPECT_EQ(offered.adjustment, &packet_size);
+
+    int32_t value = 0;
+    packet_size.GetInt(&value);
+    EXPECT_EQ(value, 1476);
+    packet_size.SetInt(1500);
+    EXPECT_EQ(Control::GetInt(sim::kDefaultCameraA, "GevSCPSPacketSize"), 1500);
+    EXPECT_EQ(Saved("PacketSize"), 1500u);
+    EXPECT_EQ(Saved("GevSCPSPacketSize"), std::nullopt) << "saved under its own name only";
+}
+
+TEST_F(ModeSettingTest, ARefusedAdjustmentIsLoggedWithItsMessageAndNotSaved) {
+    platform::DebugCapture capture;
+    FixedAdjustment& exposure = *adjustments_.SavedAs("ExposureTime");
+    exposure.Set(100000);  // beyond the node's maximum
+    EXPECT_EQ(Saved("ExposureTime"), std::nullopt);
+    const std::vector<std::string> lines = capture.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("JAI GigE- =================ExposureTime Error ", 0) == 0;
+    }));
+
+    ASSERT_EQ(Control::SetAccessMode(sim::kDefaultCameraA, "PacketDelay", J_ACCESS_READ_ONLY),
+              J_OK);
+    adjustments_.SavedAs("PacketDelay")->Set(5);
+    EXPECT_EQ(Control::GetInt(sim::kDefaultCameraA, "PacketDelay"), 0) << "a read-only node";
+    AdjustmentList list;
+    adjustments_.SavedAs("PacketDelay")->Offer(list);
+    EXPECT_TRUE(list.adjustments().empty());
 }
 
 }  // namespace
