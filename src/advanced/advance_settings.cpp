@@ -67,8 +67,8 @@ void CJAICard::SetAdvanceSettingsIntegerValue(int32_t group, int32_t feature, in
     LogPlainFormatted(kMessageSize, "GetAdvanceSettingsIntegerValue %s", name->c_str());
     FeatureNode node = FindNode(name->c_str());
     if (!node.found() || !node.IsWritable()) return;
-    FinishFeatureWrite(node.WriteInteger(int64_t{value}), *name, kWriteFailed,
-                       static_cast<uint32_t>(value), SavedForm::kInteger);
+    feature_writes_.Finish(node.WriteInteger(int64_t{value}), *name, kWriteFailed,
+                           static_cast<uint32_t>(value), SavedForm::kInteger);
 }
 
 void CJAICard::SetAdvanceSettingsDoubleValue(int32_t group, int32_t feature, double value) {
@@ -78,8 +78,8 @@ void CJAICard::SetAdvanceSettingsDoubleValue(int32_t group, int32_t feature, dou
     if (!name) return;
     FeatureNode node = FindNode(name->c_str());
     if (!node.found() || !node.IsWritable()) return;
-    FinishFeatureWrite(node.WriteDouble(value), *name, kDoubleWriteFailed,
-                       static_cast<uint32_t>(static_cast<int64_t>(value)), SavedForm::kOther);
+    feature_writes_.Finish(node.WriteDouble(value), *name, kDoubleWriteFailed,
+                           static_cast<uint32_t>(static_cast<int64_t>(value)), SavedForm::kOther);
 }
 
 void CJAICard::SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool value) {
@@ -87,8 +87,8 @@ void CJAICard::SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool 
     if (!name) return;
     FeatureNode node = FindNode(name->c_str());
     if (!node.found() || !node.IsWritable()) return;
-    FinishFeatureWrite(node.WriteInteger(value ? 1 : 0), *name, kWriteFailed, value ? 1 : 0,
-                       SavedForm::kOther);
+    feature_writes_.Finish(node.WriteInteger(value ? 1 : 0), *name, kWriteFailed, value ? 1 : 0,
+                           SavedForm::kOther);
 }
 
 int32_t CJAICard::GetAdvanceSettingsEnumValue(int32_t group, int32_t feature) {
@@ -120,7 +120,8 @@ void CJAICard::SetAdvanceSettingsEnumValue(int32_t group, int32_t feature, int32
     if (!name) return;
     FeatureNode node = FindNode(name->c_str());
     // A node the camera does not know fails with the look-up's result.
-    FinishChoiceWrite(node.found() ? node.WriteChoice(index) : node.result(), *name, index);
+    feature_writes_.FinishChoice(node.found() ? node.WriteChoice(index) : node.result(), *name,
+                                 index);
 }
 
 bool CJAICard::GetAdvanceSettingsBoolValue(int32_t group, int32_t feature) {

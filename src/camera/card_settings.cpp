@@ -17,7 +17,7 @@ void CJAICard::RebuildSettings() {
     OfferImageFormatSetting();
     mode_settings_.OfferAll(*this);
     OfferFixedAdjustments();
-    OfferExtraFeatures();
+    extra_.OfferAll(*this, *this);
     FillGigEVisionStruct();
 }
 
@@ -40,7 +40,7 @@ void CJAICard::OfferChoices(FeatureNode& node, int32_t key, bool writable_entrie
 
 void CJAICard::BuildExtraFeatureList() {
     directory_.LoadAddedFeatures(*this);
-    extra_features_ = tvn::advanced::PickExtraFeatures(session_.handle(), added_features_);
+    extra_.Assign(tvn::advanced::PickExtraFeatures(session_.handle(), added_features_));
     directory_.ClearAddedFeatures(*this);
 }
 

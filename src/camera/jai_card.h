@@ -24,7 +24,9 @@
 #include "sdk/jai_factory.h"
 #include "settings/adjustment.h"
 #include "settings/adjustment_support.h"
+#include "settings/extra_features.h"
 #include "settings/feature_node.h"
+#include "settings/feature_writes.h"
 #include "settings/fixed_adjustments.h"
 #include "settings/mode_settings.h"
 #include "settings/settings_store.h"
@@ -81,23 +83,14 @@ public:
     // Follows the camera's maximum size and pixel format after a feature was written.
     void RefreshImageGeometry();
 
-    // Feature operations on the extra features, by key (settings/feature_access.cpp).
-    void GetFeatureInt(int32_t key, int32_t* value) override;
-    void SetFeatureInt(int32_t key, int32_t value) override;
-    void GetFeatureDouble(int32_t key, double* value) override;
-    void SetFeatureDouble(int32_t key, double value) override;
-    void ExecuteFeature(int32_t key) override;
-    int32_t GetFeatureChoice(int32_t key) override;
-    void SetFeatureChoice(int32_t key, int32_t index) override;
-
-    // Descriptor builders for an extra feature already looked up (settings/feature_offers.cpp).
-    void OfferIntegerFeature(int32_t key, tvn::settings::FeatureNode& node);
-    void OfferEnumerationFeature(int32_t key, tvn::settings::FeatureNode& node);
-    void OfferFloatFeature(int32_t key, tvn::settings::FeatureNode& node);
-    void OfferBooleanFeature(int32_t key, tvn::settings::FeatureNode& node);
-    void OfferCommandFeature(int32_t key, tvn::settings::FeatureNode& node);
-    // Offers every extra feature of a known node type under key 21 + its list position.
-    void OfferExtraFeatures();
+    // Feature operations on the extra features, by key (settings/extra_features.h).
+    void GetFeatureInt(int32_t key, int32_t* value) override { extra_.GetInt(key, value); }
+    void SetFeatureInt(int32_t key, int32_t value) override { extra_.SetInt(key, value); }
+    void GetFeatureDouble(int32_t key, double* value) override { extra_.GetDouble(key, value); }
+    void SetFeatureDouble(int32_t key, double value) override { extra_.SetDouble(key, value); }
+    void ExecuteFeature(int32_t key) override { extra_.Execute(key); }
+    int32_t GetFeatureChoice(int32_t key) override { return extra_.GetChoice(key); }
+    void SetFeatureChoice(int32_t key, int32_t index) override { extra_.SetChoice(key, index); }
 
     // The fixed adjustments of the adjustment list (settings/fixed_adjustments.h).
     void OfferFixedAdjustments();
@@ -184,7 +177,7 @@ public:
     J_StreamHandle data_stream_handle() const { return data_stream_handle_; }
     const char* camera_id() const { return session_.camera_id(); }
     int64_t pixel_format() const { return pixel_format_; }
-    const std::vector<std::string>& extra_features() const { return extra_features_; }
+    const std::vector<std::string>& extra_features() const { return extra_.names(); }
     const std::map<std::string, std::vector<std::string>>& added_features() const {
         return added_features_;
     }
@@ -192,16 +185,8 @@ public:
 private:
     // The camera's node of that name, looked up into a handle of its own.
     tvn::settings::FeatureNode FindNode(const char* name) const { return session_.FindNode(name); }
-    // The extra feature of the key and its name; not found() for a key that names none.
-    tvn::settings::FeatureNode FindExtraFeature(int32_t key, const std::string** name) const;
     // Adds the choices of an enumeration node to the setting of the key.
     void OfferChoices(tvn::settings::FeatureNode& node, int32_t key, bool writable_entries_only);
-    // After a feature write by name: follows the image geometry, then logs the failure as
-    // `failure` and the name (prefixed), or saves the value.
-    void FinishFeatureWrite(J_Status written, const std::string& name, const char* failure,
-                            uint32_t saved, SavedForm form);
-    // The same for an entry position, with the entry failure's plain message.
-    void FinishChoiceWrite(J_Status written, const std::string& name, int32_t index);
     // The catalogue's node name for the advanced page's keys (advanced/).
     std::optional<std::string> AdvanceFeatureName(int32_t group, int32_t feature) const;
     // A data stream is open: its buffers must not be freed under it.
@@ -229,6 +214,8 @@ private:
     CameraSession session_;
     ModeSettings mode_settings_{session_, *this};
     FixedAdjustments fixed_adjustments_{session_, *this};
+    FeatureWrites feature_writes_{*this, [this] { RefreshImageGeometry(); }};
+    ExtraFeatures extra_{session_, feature_writes_};
     J_StreamHandle data_stream_handle_ = nullptr;
     std::unique_ptr<tvn::platform::Thread> stream_thread_;
     int64_t pixel_format_ = 0;
@@ -240,7 +227,6 @@ private:
     // Each group in the order third, first, second.
     int32_t stored_values_a_[3] = {};
     int32_t stored_values_b_[3] = {};
-    std::vector<std::string> extra_features_;
     // Feature category -> the only features of it that the feature tree walk takes.
     std::map<std::string, std::vector<std::string>> added_features_;
     CameraDirectory& directory_;

@@ -99,7 +99,7 @@ void CJAICard::LoadCameraSettings() {
 
     // Every feature of the list keeps its key, 21 + its position, whether applied or not.
     int32_t key_of_feature = kFirstExtraFeatureKey;
-    for (const std::string& name : extra_features_) {
+    for (const std::string& name : extra_.names()) {
         const int32_t feature_key = key_of_feature++;
         tvn::settings::FeatureNode node = FindNode(name.c_str());
         if (!node.found()) continue;
