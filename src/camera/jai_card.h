@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "advanced/advance_settings_struct.h"
+#include "advanced/advanced_values.h"
 #include "buffers/triple_list.h"
 #include "camera/camera_directory.h"
 #include "camera/camera_index.h"
@@ -109,17 +110,37 @@ public:
     int32_t GetCameraIndex() override;
     void SetCameraIndex(int32_t position) override;
 
-    // Advanced settings (advanced/).
-    int32_t GetAdvanceSettingsIntegerValue(int32_t group, int32_t feature) override;
-    void SetAdvanceSettingsIntegerValue(int32_t group, int32_t feature, int32_t value) override;
-    double GetAdvanceSettingsDoubleValue(int32_t group, int32_t feature) override;
-    void SetAdvanceSettingsDoubleValue(int32_t group, int32_t feature, double value) override;
-    int32_t GetAdvanceSettingsEnumValue(int32_t group, int32_t feature) override;
-    void SetAdvanceSettingsEnumValue(int32_t group, int32_t feature, int32_t index) override;
-    bool GetAdvanceSettingsBoolValue(int32_t group, int32_t feature) override;
-    void SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool value) override;
-    void ExecuteAdvanceSettingsCommand(int32_t group, int32_t feature) override;
-    bool IsAdvanceSettingsWritable(int32_t group, int32_t feature) override;
+    // The advanced page's values (advanced/advanced_values.h).
+    int32_t GetAdvanceSettingsIntegerValue(int32_t group, int32_t feature) override {
+        return advanced_.GetAdvanceSettingsIntegerValue(group, feature);
+    }
+    void SetAdvanceSettingsIntegerValue(int32_t group, int32_t feature, int32_t value) override {
+        advanced_.SetAdvanceSettingsIntegerValue(group, feature, value);
+    }
+    double GetAdvanceSettingsDoubleValue(int32_t group, int32_t feature) override {
+        return advanced_.GetAdvanceSettingsDoubleValue(group, feature);
+    }
+    void SetAdvanceSettingsDoubleValue(int32_t group, int32_t feature, double value) override {
+        advanced_.SetAdvanceSettingsDoubleValue(group, feature, value);
+    }
+    int32_t GetAdvanceSettingsEnumValue(int32_t group, int32_t feature) override {
+        return advanced_.GetAdvanceSettingsEnumValue(group, feature);
+    }
+    void SetAdvanceSettingsEnumValue(int32_t group, int32_t feature, int32_t index) override {
+        advanced_.SetAdvanceSettingsEnumValue(group, feature, index);
+    }
+    bool GetAdvanceSettingsBoolValue(int32_t group, int32_t feature) override {
+        return advanced_.GetAdvanceSettingsBoolValue(group, feature);
+    }
+    void SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool value) override {
+        advanced_.SetAdvanceSettingsBoolValue(group, feature, value);
+    }
+    void ExecuteAdvanceSettingsCommand(int32_t group, int32_t feature) override {
+        advanced_.ExecuteAdvanceSettingsCommand(group, feature);
+    }
+    bool IsAdvanceSettingsWritable(int32_t group, int32_t feature) override {
+        return advanced_.IsAdvanceSettingsWritable(group, feature);
+    }
     // The feature tree walk run when a camera is opened, and the catalogue's refill, over the
     // walks of advanced/feature_tree_walk.h (camera/card_settings.cpp).
     void BuildExtraFeatureList();
@@ -187,8 +208,6 @@ private:
     tvn::settings::FeatureNode FindNode(const char* name) const { return session_.FindNode(name); }
     // Adds the choices of an enumeration node to the setting of the key.
     void OfferChoices(tvn::settings::FeatureNode& node, int32_t key, bool writable_entries_only);
-    // The catalogue's node name for the advanced page's keys (advanced/).
-    std::optional<std::string> AdvanceFeatureName(int32_t group, int32_t feature) const;
     // A data stream is open: its buffers must not be freed under it.
     bool IsAcquiring() const { return data_stream_handle_ != nullptr; }
 
@@ -216,6 +235,7 @@ private:
     FixedAdjustments fixed_adjustments_{session_, *this};
     FeatureWrites feature_writes_{*this, [this] { RefreshImageGeometry(); }};
     ExtraFeatures extra_{session_, feature_writes_};
+    AdvancedValues advanced_{session_, *this, feature_writes_};
     J_StreamHandle data_stream_handle_ = nullptr;
     std::unique_ptr<tvn::platform::Thread> stream_thread_;
     int64_t pixel_format_ = 0;

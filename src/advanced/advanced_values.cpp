@@ -1,13 +1,14 @@
 // The advanced page's value operations: each finds its feature's node by the name the
 // catalogue holds for the keys, every time, and saves what the camera took under that name.
 
+#include "advanced/advanced_values.h"
+
 #include <array>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "camera/debug_log.h"
-#include "camera/jai_card.h"
 #include "settings/bounds.h"
 #include "settings/feature_node.h"
 
@@ -26,22 +27,21 @@ constexpr const char kDoubleWriteFailed[] = "Error =================";
 
 }  // namespace
 
-// The node name the catalogue holds for the keys; nullopt for keys it does not hold.
-std::optional<std::string> CJAICard::AdvanceFeatureName(int32_t group, int32_t feature) const {
+std::optional<std::string> AdvancedValues::FeatureName(int32_t group, int32_t feature) const {
     std::array<char, kFeatureNameSize> group_name{};
     std::array<char, kFeatureNameSize> feature_name{};
-    if (!GetFeatureNames(group, feature, group_name.data(), group_name.size(), feature_name.data(),
-                         feature_name.size())) {
+    if (!catalogue_.GetFeatureNames(group, feature, group_name.data(), group_name.size(),
+                                    feature_name.data(), feature_name.size())) {
         return std::nullopt;
     }
     return std::string(feature_name.data());
 }
 
-int32_t CJAICard::GetAdvanceSettingsIntegerValue(int32_t group, int32_t feature) {
-    const std::optional<std::string> name = AdvanceFeatureName(group, feature);
+int32_t AdvancedValues::GetAdvanceSettingsIntegerValue(int32_t group, int32_t feature) {
+    const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return 0;
     LogPlainFormatted(kMessageSize, "GetAdvanceSettingsIntegerValue %s", name->c_str());
-    FeatureNode node = FindNode(name->c_str());
+    FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found()) return 0;
     const std::optional<int64_t> value = node.ReadInteger();
     if (!value) return 0;
@@ -49,11 +49,11 @@ int32_t CJAICard::GetAdvanceSettingsIntegerValue(int32_t group, int32_t feature)
     return static_cast<int32_t>(static_cast<uint32_t>(*value));
 }
 
-double CJAICard::GetAdvanceSettingsDoubleValue(int32_t group, int32_t feature) {
-    const std::optional<std::string> name = AdvanceFeatureName(group, feature);
+double AdvancedValues::GetAdvanceSettingsDoubleValue(int32_t group, int32_t feature) {
+    const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return 0.0;
     LogPlainFormatted(kMessageSize, "GetAdvanceSettingsDoubleValue %s", name->c_str());
-    FeatureNode node = FindNode(name->c_str());
+    FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found()) return 0.0;
     const std::optional<double> value = node.ReadDouble();
     if (!value) return 0.0;
@@ -61,41 +61,42 @@ double CJAICard::GetAdvanceSettingsDoubleValue(int32_t group, int32_t feature) {
     return *value;
 }
 
-void CJAICard::SetAdvanceSettingsIntegerValue(int32_t group, int32_t feature, int32_t value) {
-    const std::optional<std::string> name = AdvanceFeatureName(group, feature);
+void AdvancedValues::SetAdvanceSettingsIntegerValue(int32_t group, int32_t feature, int32_t value) {
+    const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return;
     LogPlainFormatted(kMessageSize, "GetAdvanceSettingsIntegerValue %s", name->c_str());
-    FeatureNode node = FindNode(name->c_str());
+    FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found() || !node.IsWritable()) return;
-    feature_writes_.Finish(node.WriteInteger(int64_t{value}), *name, kWriteFailed,
-                           static_cast<uint32_t>(value), SavedForm::kInteger);
+    writes_.Finish(node.WriteInteger(int64_t{value}), *name, kWriteFailed,
+                   static_cast<uint32_t>(value), SettingsStore::SavedForm::kInteger);
 }
 
-void CJAICard::SetAdvanceSettingsDoubleValue(int32_t group, int32_t feature, double value) {
+void AdvancedValues::SetAdvanceSettingsDoubleValue(int32_t group, int32_t feature, double value) {
     // Saved truncated toward zero: a value no 64-bit integer holds could not be restored.
     if (!tvn::settings::IsSavableDouble(value)) return;
-    const std::optional<std::string> name = AdvanceFeatureName(group, feature);
+    const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return;
-    FeatureNode node = FindNode(name->c_str());
+    FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found() || !node.IsWritable()) return;
-    feature_writes_.Finish(node.WriteDouble(value), *name, kDoubleWriteFailed,
-                           static_cast<uint32_t>(static_cast<int64_t>(value)), SavedForm::kOther);
+    writes_.Finish(node.WriteDouble(value), *name, kDoubleWriteFailed,
+                   static_cast<uint32_t>(static_cast<int64_t>(value)),
+                   SettingsStore::SavedForm::kOther);
 }
 
-void CJAICard::SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool value) {
-    const std::optional<std::string> name = AdvanceFeatureName(group, feature);
+void AdvancedValues::SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool value) {
+    const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return;
-    FeatureNode node = FindNode(name->c_str());
+    FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found() || !node.IsWritable()) return;
-    feature_writes_.Finish(node.WriteInteger(value ? 1 : 0), *name, kWriteFailed, value ? 1 : 0,
-                           SavedForm::kOther);
+    writes_.Finish(node.WriteInteger(value ? 1 : 0), *name, kWriteFailed, value ? 1 : 0,
+                   SettingsStore::SavedForm::kOther);
 }
 
-int32_t CJAICard::GetAdvanceSettingsEnumValue(int32_t group, int32_t feature) {
-    const std::optional<std::string> name = AdvanceFeatureName(group, feature);
+int32_t AdvancedValues::GetAdvanceSettingsEnumValue(int32_t group, int32_t feature) {
+    const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return 0;
     LogPlainFormatted(kMessageSize, "GetAdvanceSettingsEnumValue %s", name->c_str());
-    FeatureNode node = FindNode(name->c_str());
+    FeatureNode node = nodes_.FindNode(name->c_str());
     if (node.found()) {
         const std::optional<int64_t> current = node.ReadInteger();
         uint32_t count = 0;
@@ -115,20 +116,19 @@ int32_t CJAICard::GetAdvanceSettingsEnumValue(int32_t group, int32_t feature) {
     return 0;
 }
 
-void CJAICard::SetAdvanceSettingsEnumValue(int32_t group, int32_t feature, int32_t index) {
-    const std::optional<std::string> name = AdvanceFeatureName(group, feature);
+void AdvancedValues::SetAdvanceSettingsEnumValue(int32_t group, int32_t feature, int32_t index) {
+    const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return;
-    FeatureNode node = FindNode(name->c_str());
+    FeatureNode node = nodes_.FindNode(name->c_str());
     // A node the camera does not know fails with the look-up's result.
-    feature_writes_.FinishChoice(node.found() ? node.WriteChoice(index) : node.result(), *name,
-                                 index);
+    writes_.FinishChoice(node.found() ? node.WriteChoice(index) : node.result(), *name, index);
 }
 
-bool CJAICard::GetAdvanceSettingsBoolValue(int32_t group, int32_t feature) {
-    const std::optional<std::string> name = AdvanceFeatureName(group, feature);
+bool AdvancedValues::GetAdvanceSettingsBoolValue(int32_t group, int32_t feature) {
+    const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return false;
     LogPlainFormatted(kMessageSize, "GetAdvanceSettingsBoolValue %s", name->c_str());
-    FeatureNode node = FindNode(name->c_str());
+    FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found()) return false;
     const std::optional<std::string> text = node.ReadText(kBoolTextSize);
     if (!text) {
@@ -139,17 +139,17 @@ bool CJAICard::GetAdvanceSettingsBoolValue(int32_t group, int32_t feature) {
     return std::strtol(text->c_str(), nullptr, 10) != 0;
 }
 
-void CJAICard::ExecuteAdvanceSettingsCommand(int32_t group, int32_t feature) {
-    const std::optional<std::string> name = AdvanceFeatureName(group, feature);
+void AdvancedValues::ExecuteAdvanceSettingsCommand(int32_t group, int32_t feature) {
+    const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return;
-    FeatureNode node = FindNode(name->c_str());
+    FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found() || !node.IsWritable()) return;
     if (node.Execute() != J_OK) LogPrefixed("Error=================%s", name->c_str());
 }
 
-bool CJAICard::IsAdvanceSettingsWritable(int32_t group, int32_t feature) {
-    const std::optional<std::string> name = AdvanceFeatureName(group, feature);
+bool AdvancedValues::IsAdvanceSettingsWritable(int32_t group, int32_t feature) {
+    const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return false;
-    FeatureNode node = FindNode(name->c_str());
+    FeatureNode node = nodes_.FindNode(name->c_str());
     return node.found() && node.IsWritable();
 }
