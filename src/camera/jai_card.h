@@ -146,7 +146,7 @@ public:
     void BuildExtraFeatureList();
     void FillGigEVisionStruct();
 
-    // Input lines (io/line_io.cpp): the two input lines, read from "Line0Status" and
+    // Input lines (camera/card_lines.cpp): the two input lines, read from "Line0Status" and
     // "Line1Status" on the monitoring threads.
     int32_t GetModuleCount() override;
     int32_t GetModuleName(char* name) override;
