@@ -22,6 +22,7 @@
 
 #include "com/com_ptr.h"
 #include "com/scoped_bstr.h"
+#include "host_cpu.h"
 #include "host_support/grabber_module.h"
 #include "plain_sdk_stream.h"
 #include "platform/clock.h"
@@ -88,22 +89,7 @@ private:
     uint64_t last = 0;
 };
 
-// Measures the processor time of the process less the camera's over the scope's life; the
-// camera's thread must have ended when it is read.
-class HostCpu {
-public:
-    HostCpu()
-        : process_(tvn::platform::ProcessCpuSeconds()),
-          camera_(tvn::sim::Control::AcquisitionCpuSeconds()) {}
-    double Seconds() const {
-        return (tvn::platform::ProcessCpuSeconds() - process_) -
-               (tvn::sim::Control::AcquisitionCpuSeconds() - camera_);
-    }
-
-private:
-    double process_;
-    double camera_;
-};
+using tvn::bench::HostCpu;
 
 // The module loaded and one grabber created, loaded and given its buffers, as a host does it.
 class HostGrabber {

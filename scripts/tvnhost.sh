@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/linux-release"
 log="$build/tvnhost-build.log"
 
-"$root/scripts/install-deps.sh" >&2 || {
+"$root/scripts/install-deps.sh" linux >&2 || {
   echo "tvnhost.sh: installing the build dependencies failed" >&2
   exit 1
 }

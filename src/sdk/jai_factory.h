@@ -60,7 +60,8 @@ enum J_StatusCode {
     J_ERR_BUFFER_TOO_SMALL = -1003,
     J_ERR_NODE_NOT_FOUND = -1004,
     J_ERR_WRONG_NODE_TYPE = -1005,
-    J_ERR_ACCESS_DENIED = -1006,  // the node's (or entry's) access mode refuses the call
+    J_ERR_ACCESS_DENIED = -1006,  // the node's (or entry's) access mode refuses the call, or
+                                  // another host controls the camera (J_Camera_Open)
     J_ERR_OUT_OF_RANGE = -1007,   // a value outside the node's range or an unknown entry value
     J_ERR_NOT_IMPLEMENTED = -1008,
     J_ERR_TIMEOUT = -1009,     // nothing to fetch (J_Event_GetData with no delivered buffer)

@@ -35,6 +35,26 @@ void SaveGeometry(SettingsStore& list, int32_t width, int32_t height, int32_t of
     list.WriteRegistryDword(static_cast<uint32_t>(height), texts::kHeightValue);
 }
 
+// The sensor's extent along the dimension of a size node and its offset node, from the size's
+// maximum and the camera's current size and offset. A camera whose size maximum follows the
+// offset offers beside the offset only what the sensor leaves there, and the offset's maximum
+// plus the size is the sensor; one whose offset maximum follows the size offers the whole sensor
+// as the size's maximum, and the size's maximum plus the offset exceeds it. The smaller sum is
+// the sensor on both.
+int64_t SensorExtent(J_NodeHandle size_node, int64_t size_maximum, J_NodeHandle offset_node) {
+    int64_t offset = 0;
+    int64_t offset_maximum = 0;
+    int64_t size = 0;
+    if (J_Node_GetValueInt64(offset_node, 0, &offset) != J_OK ||
+        J_Node_GetMaxInt64(offset_node, &offset_maximum) != J_OK ||
+        J_Node_GetValueInt64(size_node, 0, &size) != J_OK) {
+        return size_maximum;
+    }
+    using tvn::settings::ToCachedSize;
+    return std::min(int64_t{ToCachedSize(size_maximum)} + ToCachedSize(offset),
+                    int64_t{ToCachedSize(offset_maximum)} + ToCachedSize(size));
+}
+
 }  // namespace
 
 void CJAICard::FitROI(int32_t& width, int32_t& height, int32_t& offset_x, int32_t& offset_y) const {
@@ -150,26 +170,38 @@ int64_t CJAICard::GetImageBytes() {
 
 void CJAICard::RefreshImageGeometry() {
     bool changed = false;
-    // A new maximum resets that dimension of the region to the full sensor.
-    const auto follow_maximum = [&](const char* size_name, const char* offset_name, int32_t& size,
-                                    int32_t& maximum, int32_t& offset) {
+    // A new sensor extent resets that dimension of the region to the whole sensor.
+    const auto follow_sensor = [&](const char* size_name, const char* offset_name, int32_t& size,
+                                   int32_t& maximum, int32_t& offset) {
         FeatureNode size_node = FindNode(size_name);
         if (!size_node.found()) return;
-        int64_t camera_maximum = 0;
-        if (J_Node_GetMaxInt64(size_node.handle(), &camera_maximum) != J_OK ||
-            tvn::settings::ToCachedSize(camera_maximum) == maximum) {
+        int64_t sensor = 0;
+        if (J_Node_GetMaxInt64(size_node.handle(), &sensor) != J_OK ||
+            tvn::settings::ToCachedSize(sensor) == maximum) {
             return;
         }
-        size_node.WriteInteger(camera_maximum);
-        size = maximum = tvn::settings::ToCachedSize(camera_maximum);
-        if (FeatureNode offset_node = FindNode(offset_name); offset_node.found()) {
+        // At offset 0 the size's maximum is the whole sensor on every camera. Beside a moved
+        // region it may be what the sensor leaves there: the offset is cleared before the size
+        // grows into the room it leaves.
+        const bool moved = offset != 0;
+        if (FeatureNode offset_node = moved ? FindNode(offset_name) : FeatureNode(nullptr);
+            offset_node.found()) {
+            sensor = SensorExtent(size_node.handle(), sensor, offset_node.handle());
+            if (tvn::settings::ToCachedSize(sensor) == maximum) return;
+            offset_node.WriteInteger(0);
+            offset = 0;
+        }
+        size_node.WriteInteger(sensor);
+        size = maximum = tvn::settings::ToCachedSize(sensor);
+        if (FeatureNode offset_node = !moved ? FindNode(offset_name) : FeatureNode(nullptr);
+            offset_node.found()) {
             offset_node.WriteInteger(0);
             offset = 0;
         }
         changed = true;
     };
-    follow_maximum("Width", "OffsetX", width_, max_width_, offset_x_);
-    follow_maximum("Height", "OffsetY", height_, max_height_, offset_y_);
+    follow_sensor("Width", "OffsetX", width_, max_width_, offset_x_);
+    follow_sensor("Height", "OffsetY", height_, max_height_, offset_y_);
 
     if (FeatureNode format_node = FindNode("PixelFormat"); format_node.found()) {
         const std::optional<int64_t> value = format_node.ReadInteger();

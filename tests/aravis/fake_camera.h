@@ -1,7 +1,8 @@
 #pragma once
 
-// Aravis's own fake GigE Vision camera, run in the test process on the loopback interface: it
-// answers discovery, control and streaming over UDP as a real camera does.
+// Aravis's own fake GigE Vision camera, run in the test process on the loopback interface of
+// the process's own network namespace: it answers discovery, control and streaming over UDP as
+// a real camera does.
 
 #include <arv.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "private_network.h"
 #include "sdk/jai_factory.h"
 
 namespace tvn::aravis::test {
@@ -17,7 +19,14 @@ inline constexpr const char* kFakeSerial = "GV01";
 
 class FakeCamera {
 public:
-    FakeCamera() : camera_(arv_gv_fake_camera_new("lo", kFakeSerial)) {
+    // Aravis's own camera description, or the one in `genicam_file`.
+    explicit FakeCamera(const char* genicam_file = nullptr) {
+        const char* failure = PrivateNetworkFailure();
+        EXPECT_EQ(failure, nullptr) << "the tests need a network namespace of their own (run "
+                                       "them as root or with user namespaces): "
+                                    << failure;
+        if (failure != nullptr) return;
+        camera_ = arv_gv_fake_camera_new_full("lo", kFakeSerial, genicam_file);
         EXPECT_TRUE(camera_ != nullptr && arv_gv_fake_camera_is_running(camera_))
             << "the fake GigE Vision camera cannot run on the loopback interface";
     }
@@ -30,6 +39,9 @@ public:
         if (camera_ != nullptr) g_object_unref(camera_);
         camera_ = nullptr;
     }
+
+    // The camera's registers and memory, as its own firmware sees them.
+    ArvFakeCamera* device() const { return arv_gv_fake_camera_get_fake_camera(camera_); }
 
 private:
     ArvGvFakeCamera* camera_ = nullptr;
@@ -73,6 +85,12 @@ public:
     }
     OpenFakeCamera(const OpenFakeCamera&) = delete;
     OpenFakeCamera& operator=(const OpenFakeCamera&) = delete;
+
+    J_Status CloseCamera() {
+        const J_Status closed = J_Camera_Close(camera_);
+        if (closed == J_OK) camera_ = nullptr;
+        return closed;
+    }
 
     J_FactoryHandle factory() const { return factory_; }
     J_CameraHandle camera() const { return camera_; }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/debug_output.h"
 #include "platform/event.h"
 #include "platform/thread.h"
+#include "sdk/aravis/frame_ids.h"
 
 namespace tvn::aravis::test {
 namespace {
@@ -199,6 +202,71 @@ TEST(AravisStream, IncompleteFramesAreLostAndTheirBuffersQueuedAgain) {
     grab.Close();
 }
 
+TEST(AravisFrameIds, GapsAreCountedInFramesAlsoWhereTheIdsComeRoundOrComeLate) {
+    struct Case {
+        std::vector<uint64_t> ids;
+        uint64_t missed;
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, 0},
+        {{1, 5}, 3},
+        {{65534, 65535, 1, 2}, 0},           // 0 is never used
+        {{65534, 2}, 2},                     // 65535 and 1
+        {{65400, 65400}, 0},                 // the same frame again
+        {{10, 13, 11, 14}, 1},               // 11 came late: only 12 is lost
+        {{10, 14, 12, 11, 13}, 0},           // all of them late
+        {{65535, 2, 1, 3}, 0},               // late across the turn
+        {{500, 1, 2, 3}, 0},                 // the counter started again
+        {{70000, 70003, 70004}, 2},          // 64-bit IDs
+        {{70000, 70003, 70001, 70004}, 1},   // a late 64-bit one
+        {{65400, 65410, 1, 65409, 2}, 133},  // late by more than a hundred frames
+        {{100, 40000, 40001}, 0},            // no gap is half the 16-bit range
+    };
+    for (const Case& c : cases) {
+        FrameGaps gaps;
+        for (const uint64_t id : c.ids) gaps.Add(id);
+        EXPECT_EQ(gaps.missed(), c.missed) << ::testing::PrintToString(c.ids);
+    }
+}
+
+TEST(AravisStream, FramesThatFindNoBufferAreLostOnceEach) {
+    FakeCamera fake;
+    const OpenFakeCamera open;
+    SmallImage(open);
+    // One buffer, held by the test for a while: the frames the camera sends meanwhile find
+    // none. Each is one lost frame, however many packets it has (a small image still has a
+    // leader, data packets and a trailer).
+    Grab grab(open, 1, static_cast<uint32_t>(open.Int("PayloadSize")));
+    grab.Start();
+    J_BufferHandle held = grab.Next();
+    ASSERT_NE(held, nullptr);
+    uint64_t missed = 0;
+    for (int tries = 0; tries < 50 && missed == 0; ++tries) {
+        const auto before = BufferInfo<uint64_t>(grab.stream(), held, J_BUFFER_INFO_FRAME_ID);
+        const uint64_t lost_before = StreamInfo(grab.stream(), J_STREAM_INFO_LOST);
+        platform::SleepMilliseconds(100);  // frames go by; how many does not matter
+        ASSERT_EQ(J_DataStream_QueueBuffer(grab.stream(), held), J_OK);
+        held = grab.Next();
+        ASSERT_NE(held, nullptr);
+        const auto after = BufferInfo<uint64_t>(grab.stream(), held, J_BUFFER_INFO_FRAME_ID);
+        const uint64_t lost = StreamInfo(grab.stream(), J_STREAM_INFO_LOST) - lost_before;
+        // With one buffer no frame is filled beside another, so none comes late.
+        FrameGaps gap;
+        gap.Add(before);
+        gap.Add(after);
+        EXPECT_EQ(lost, gap.missed()) << before << " to " << after;
+        missed += lost;
+    }
+    EXPECT_GT(missed, 0u);
+    EXPECT_EQ(StreamInfo(grab.stream(), J_STREAM_INFO_STARTED),
+              StreamInfo(grab.stream(), J_STREAM_INFO_DELIVERED) +
+                  StreamInfo(grab.stream(), J_STREAM_INFO_LOST));
+    platform::DebugCapture capture;
+    ASSERT_EQ(J_DataStream_StopAcquisition(grab.stream(), J_ACQ_STOP_KILL), J_OK);
+    EXPECT_TRUE(capture.Contains("TvnAravis: packets of the stream: 0 resent, 0 missing"));
+    grab.Close();
+}
+
 TEST(AravisStream, ACameraThatDisappearsWhileGrabbingIsGivenBack) {
     FakeCamera fake;
     {
@@ -217,6 +285,41 @@ TEST(AravisStream, ACameraThatDisappearsWhileGrabbingIsGivenBack) {
     ASSERT_EQ(J_Factory_UpdateCameraList(factory, &changed), J_OK);
     EXPECT_TRUE(FakeCameraId(factory).empty());
     EXPECT_EQ(J_Factory_Close(factory), J_OK);
+}
+
+bool AnyLineContains(const platform::DebugCapture& capture, const std::string& text) {
+    const std::vector<std::string> lines = capture.Lines();
+    return std::any_of(lines.begin(), lines.end(), [&text](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    });
+}
+
+TEST(AravisStream, StopAndCloseDoNotWaitForACameraKnownToBeGone) {
+    FakeCamera fake;
+    OpenFakeCamera open;
+    SmallImage(open);
+    platform::DebugCapture capture;
+    auto grab = std::make_unique<Grab>(open, 4, static_cast<uint32_t>(open.Int("PayloadSize")));
+    grab->Start();
+    ASSERT_NE(grab->Next(), nullptr);
+    fake.Stop();
+    // Aravis's heartbeat notices that the camera stopped answering.
+    for (int tries = 0; tries < 6000 && !AnyLineContains(capture, "is gone (control lost)");
+         ++tries) {
+        platform::SleepMilliseconds(10);
+    }
+    ASSERT_TRUE(AnyLineContains(capture, "is gone (control lost)"));
+    capture.Clear();
+    // Every request of the stop order is refused without asking the camera: none waits for a
+    // register time-out (Aravis's is 2.5 s, five tries of 500 ms), and the stream and the
+    // device are released in the background.
+    const auto started = std::chrono::steady_clock::now();
+    grab.reset();
+    EXPECT_EQ(open.CloseCamera(), J_OK);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(AnyLineContains(capture, "J_Node_ExecuteCommand \"AcquisitionStop\" refused"));
+    EXPECT_FALSE(AnyLineContains(capture, "timeout")) << capture.Lines().front();
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
 }
 
 TEST(AravisStream, FlushWhileAcquiringTakesTheQueuedBuffersBack) {

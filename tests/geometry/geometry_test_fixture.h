@@ -137,8 +137,23 @@ inline std::string GeometryWorld(int32_t sensor_width = kSensorWidth,
 // A card on the geometry camera, with a registry path and a camera directory of its own.
 class GeometryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(sim::Control::LoadJson(GeometryWorld()), J_OK);
+    void SetUp() override { OpenCard(false); }
+
+    // A card opened anew on the geometry camera with the coupling given, the camera's region
+    // being `opening` when the card opens it.
+    void OpenCard(bool size_follows_offset, const std::optional<Region>& opening = std::nullopt) {
+        card_.reset();
+        ASSERT_EQ(
+            sim::Control::LoadJson(GeometryWorld(kSensorWidth, kSensorHeight, size_follows_offset)),
+            J_OK);
+        if (opening) {
+            // Sizes first: each offset then has room beside its size.
+            ASSERT_EQ(sim::Control::SetInt(kCamera, "Width", opening->width), J_OK);
+            ASSERT_EQ(sim::Control::SetInt(kCamera, "Height", opening->height), J_OK);
+            ASSERT_EQ(sim::Control::SetInt(kCamera, "OffsetX", opening->offset_x), J_OK);
+            ASSERT_EQ(sim::Control::SetInt(kCamera, "OffsetY", opening->offset_y), J_OK);
+            ASSERT_EQ(CameraRegion(), *opening);
+        }
         card_ = std::make_unique<CJAICard>(platform::AnsiToUtf16(registry_path_), directory_);
     }
 

@@ -67,12 +67,7 @@ void PrintTo(const RegionMove& move, std::ostream* out) {
 class RegionMoveTest : public GeometryTest,
                        public ::testing::WithParamInterface<std::tuple<bool, RegionMove>> {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(sim::Control::LoadJson(
-                      GeometryWorld(kSensorWidth, kSensorHeight, std::get<0>(GetParam()))),
-                  J_OK);
-        card_ = std::make_unique<CJAICard>(platform::AnsiToUtf16(registry_path_), directory_);
-    }
+    void SetUp() override { OpenCard(std::get<0>(GetParam())); }
 };
 
 TEST_P(RegionMoveTest, EveryRegionIsReachedFromEveryOther) {
@@ -199,16 +194,38 @@ TEST_F(GeometryTest, RegionWithoutWidthNodeIsLeftAlone) {
     EXPECT_TRUE(capture.Lines().empty());
 }
 
-// A feature write (here the binning, written as the feature writers do) halves the maximum
-// width: the region follows, and the next request is bounded by the new maximum.
-TEST_F(GeometryTest, HalvedMaximumWidthResetsTheRegionAndSavesIt) {
+// The binning, written as the feature writers write a feature: the node, then the geometry
+// followed.
+void WriteBinning(CJAICard& card, int64_t binning) {
+    J_NodeHandle node = nullptr;
+    ASSERT_EQ(J_Camera_GetNodeByName(card.camera_handle(), "BinningHorizontal", &node), J_OK);
+    ASSERT_EQ(J_Node_SetValueInt64(node, 0, binning), J_OK);
+    card.RefreshImageGeometry();
+}
+
+std::string CouplingName(bool size_follows_offset) {
+    return size_follows_offset ? "SizeFollowsOffset" : "OffsetFollowsSize";
+}
+
+// A card on a camera whose sizes' maxima follow the offsets, or whose offsets' maxima follow
+// the sizes.
+class CouplingTest : public GeometryTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { OpenCard(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Couplings, CouplingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return CouplingName(test.param);
+                         });
+
+// The binning halves the maximum width: the region follows, and the next request is bounded by
+// the new maximum.
+TEST_P(CouplingTest, HalvedMaximumWidthResetsTheRegionAndSavesIt) {
     card_->SetROI(800, 480, 100, 10);
     card_->AllocateBuffers(2);
     MarkBuffers();
-    J_NodeHandle binning = nullptr;
-    ASSERT_EQ(J_Camera_GetNodeByName(card_->camera_handle(), "BinningHorizontal", &binning), J_OK);
-    ASSERT_EQ(J_Node_SetValueInt64(binning, 0, 2), J_OK);
-    card_->RefreshImageGeometry();
+    WriteBinning(*card_, 2);
 
     EXPECT_EQ(CachedRegion(), (Region{640, 480, 0, 10}));
     EXPECT_EQ(CameraRegion(), (Region{640, 480, 0, 10}));
@@ -219,6 +236,136 @@ TEST_F(GeometryTest, HalvedMaximumWidthResetsTheRegionAndSavesIt) {
     card_->SetROI(2000, 480, 0, 10);
     EXPECT_EQ(CachedRegion().width, 640);
 }
+
+// The binning back to 1 at an offset: the whole sensor again, the region reset to it.
+TEST_P(CouplingTest, RestoredMaximumWidthResetsTheRegionToTheWholeSensor) {
+    WriteBinning(*card_, 2);
+    card_->SetROI(320, 480, 160, 10);
+    ASSERT_EQ(CameraRegion(), (Region{320, 480, 160, 10}));
+    WriteBinning(*card_, 1);
+
+    EXPECT_EQ(CachedRegion(), (Region{kSensorWidth, 480, 0, 10}));
+    EXPECT_EQ(CameraRegion(), CachedRegion());
+    EXPECT_EQ(Saved("Image Size X"), static_cast<uint32_t>(kSensorWidth));
+    card_->SetROI(2000, 2000, 0, 0);
+    EXPECT_EQ(CachedRegion(), (Region{kSensorWidth, kSensorHeight - 2, 0, 0}));
+}
+
+// A region away from the sensor's corner, on either coupling.
+struct PlacedRegion {
+    const char* what;
+    Region region;
+};
+
+const auto kPlacedRegions = ::testing::Combine(
+    ::testing::Bool(),
+    ::testing::Values(PlacedRegion{"Moved", {640, 480, 8, 4}},
+                      PlacedRegion{"SmallAtTheFarCorner", kSmallAtTheFarCorner},
+                      PlacedRegion{"MovedAcrossOnly", {640, kSensorHeight, 8, 0}},
+                      PlacedRegion{"MovedDownOnly", {kSensorWidth, 480, 0, 4}}));
+
+std::string PlacedRegionName(const ::testing::TestParamInfo<std::tuple<bool, PlacedRegion>>& test) {
+    return std::string(std::get<1>(test.param).what) + CouplingName(std::get<0>(test.param));
+}
+
+using PlacedRegionParam = ::testing::WithParamInterface<std::tuple<bool, PlacedRegion>>;
+
+class KeptRegionTest : public GeometryTest, public PlacedRegionParam {
+protected:
+    void SetUp() override { OpenCard(std::get<0>(GetParam())); }
+};
+
+// A feature write that changes no maximum, while the camera lowers a size's maximum beside the
+// offset: the region stays, nothing is written or saved, the buffers stay, and the host's
+// regions are still bounded by the whole sensor.
+TEST_P(KeptRegionTest, FeatureWriteAfterSetRoiKeepsTheRegionAndTheSensorsBounds) {
+    const Region& region = std::get<1>(GetParam()).region;
+    card_->SetROI(region.width, region.height, region.offset_x, region.offset_y);
+    ASSERT_EQ(CameraRegion(), region);
+    card_->AllocateBuffers(2);
+    MarkBuffers();
+    ASSERT_EQ(sim::Control::ResetCalls(), J_OK);
+    const platform::DebugCapture capture;
+    WriteBinning(*card_, 1);
+
+    EXPECT_EQ(CachedRegion(), region);
+    EXPECT_EQ(CameraRegion(), region);
+    EXPECT_EQ(sim::Control::Calls("J_Node_SetValueInt64"), 1u) << "the binning's own write only";
+    if (!std::get<0>(GetParam())) {
+        // Where the maxima are the whole sensor's, no more is read than the maxima and the
+        // pixel format.
+        EXPECT_EQ(sim::Control::Calls("J_Node_GetValueInt64"), 1u);
+        EXPECT_EQ(sim::Control::Calls("J_Node_GetMaxInt64"), 2u);
+    }
+    EXPECT_EQ(Saved("Image Size X"), static_cast<uint32_t>(region.width));
+    EXPECT_EQ(Saved("Image Offset X"), static_cast<uint32_t>(region.offset_x));
+    EXPECT_EQ(Saved("Image Offset Y"), static_cast<uint32_t>(region.offset_y));
+    EXPECT_TRUE(BuffersKept());
+    EXPECT_TRUE(capture.Lines().empty());
+
+    card_->SetROI(2000, 2000, 0, 0);
+    EXPECT_EQ(CachedRegion(), (Region{kSensorWidth, kSensorHeight - 2, 0, 0}));
+    card_->SetROI(kSensorWidth, kSensorHeight, 0, 0);
+    EXPECT_EQ(CameraRegion(), kFullSensor);
+    EXPECT_EQ(CachedRegion(), kFullSensor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, KeptRegionTest, kPlacedRegions, PlacedRegionName);
+
+// A reading of the camera's region that fails while the sensor's extent is worked out.
+struct FailedReading {
+    const char* function;
+    const char* node;
+};
+
+class FailedReadingTest : public GeometryTest, public ::testing::WithParamInterface<FailedReading> {
+protected:
+    void SetUp() override { OpenCard(true); }
+};
+
+// The size's maximum is taken, which never reaches beyond the sensor: the region is what the
+// camera then has, and nothing else changes.
+TEST_P(FailedReadingTest, TheSizesMaximumBoundsTheRegion) {
+    card_->SetROI(640, 480, 8, 4);
+    ASSERT_EQ(sim::Control::Fail(GetParam().function, J_ERR_ERROR, 1, kCamera, GetParam().node),
+              J_OK);
+    WriteBinning(*card_, 1);
+
+    EXPECT_EQ(CachedRegion(), (Region{kSensorWidth - 8, 480, 0, 4}));
+    EXPECT_EQ(CameraRegion(), CachedRegion());
+    EXPECT_EQ(Saved("Image Size X"), static_cast<uint32_t>(kSensorWidth - 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, FailedReadingTest,
+                         ::testing::Values(FailedReading{"J_Node_GetValueInt64", "OffsetX"},
+                                           FailedReading{"J_Node_GetMaxInt64", "OffsetX"},
+                                           FailedReading{"J_Node_GetValueInt64", "Width"}),
+                         [](const ::testing::TestParamInfo<FailedReading>& test) {
+                             return std::string(test.param.function + 2) + test.param.node;
+                         });
+
+// The camera holds an earlier user's region when the card opens it.
+class OpeningRegionTest : public GeometryTest, public PlacedRegionParam {
+protected:
+    void SetUp() override { OpenCard(std::get<0>(GetParam()), std::get<1>(GetParam()).region); }
+};
+
+// The card configures the whole sensor and bounds the host's regions by it.
+TEST_P(OpeningRegionTest, CameraOpenedAtAnOffsetIsConfiguredToTheWholeSensor) {
+    EXPECT_EQ(CameraRegion(), kFullSensor);
+    EXPECT_EQ(CachedRegion(), kFullSensor);
+    EXPECT_EQ(card_->GetImageSize(), kSensorWidth * kSensorHeight);
+
+    const platform::DebugCapture capture;
+    card_->SetROI(2000, 2000, 0, 0);
+    EXPECT_EQ(CachedRegion(), (Region{kSensorWidth, kSensorHeight - 2, 0, 0}));
+    const Region far_corner{640, 480, kSensorWidth - 640, kSensorHeight - 480};
+    card_->SetROI(far_corner.width, far_corner.height, far_corner.offset_x, far_corner.offset_y);
+    EXPECT_EQ(CameraRegion(), far_corner);
+    EXPECT_FALSE(capture.Contains("=====================Error - SetROI==================="));
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, OpeningRegionTest, kPlacedRegions, PlacedRegionName);
 
 TEST_F(GeometryTest, RefreshWithNothingChangedWritesNothing) {
     card_->AllocateBuffers(2);

@@ -115,6 +115,32 @@ TEST_F(SdkStream, FramesWithoutAQueuedBufferAreLostAndSkipTheCounter) {
     EXPECT_EQ(grab.StreamInfo(J_STREAM_INFO_STARTED), 3u);
 }
 
+TEST(SdkStreamLoss, EveryNthFrameIsLostOnTheWayAndSkipsTheCounter) {
+    ScopedWorld world;
+    ASSERT_EQ(TvnSim_LoadWorldJson(R"({"cameras": [{"model": "CM-080GE", "serialNumber": "L1",
+        "macAddress": "00-0C-DF-04-00-01", "cameraIds": ["GigE::FD::L1"], "loseEvery": 3,
+        "features": "builtin"}]})"),
+              J_OK);
+    Control::FreeRun(true);
+    Control::Pause();
+    Factory factory;
+    Camera camera{factory, "GigE::FD::L1"};
+    ASSERT_EQ(camera.SetInt("Width", 640), J_OK);
+    ASSERT_EQ(camera.SetInt("Height", 480), J_OK);
+    Grab grab(camera, 5, kBufferBytes);
+    grab.Start();
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(grab.Queue(i), J_OK);
+    // Frames 3 and 6 are lost although buffers wait (one is still queued after them); the
+    // others fill them in order.
+    ASSERT_EQ(Control::Step(6), J_OK);
+    for (const uint64_t counter : {1u, 2u, 4u, 5u}) {
+        const int buffer = grab.Fetch();
+        ASSERT_GE(buffer, 0);
+        EXPECT_EQ(grab.CounterIn(buffer), counter);
+    }
+    EXPECT_TRUE(Eventually([&] { return grab.StreamInfo(J_STREAM_INFO_LOST) == 2; }));
+}
+
 TEST_F(SdkStream, NoFramesWithoutTheAcquisitionStartCommand) {
     Grab grab(camera_, 1, kBufferBytes);
     ASSERT_EQ(J_DataStream_StartAcquisition(grab.stream(), J_ACQ_START_DEFAULT, 0), J_OK);

@@ -41,6 +41,31 @@ TEST(TvnhostCameras, ListsEachCameraOnceWithAllItsIds) {
     EXPECT_NE(CameraLine(run.out, kSecondMac).find(" free "), std::string::npos) << run.out;
 }
 
+// Model names beyond ASCII: the columns after them line up on a terminal, where a CJK letter
+// takes two columns and an accented one a single column.
+TEST(TvnhostCameras, PadsModelNamesByTheColumnsTheyTake) {
+    const auto folder = NewFolder("widths");
+    WriteTextFile(folder / "world.json", R"({"cameras": [
+        {"model": "CM-080GE", "serialNumber": "S1", "macAddress": "00-0C-DF-04-00-01",
+         "cameraIds": ["GigE::1"], "features": "builtin"},
+        {"model": "Kämera Ω", "serialNumber": "S2", "macAddress": "00-0C-DF-04-00-02",
+         "cameraIds": ["GigE::2"], "features": "builtin"},
+        {"model": "相机", "serialNumber": "S3", "macAddress": "00-0C-DF-04-00-03",
+         "cameraIds": ["GigE::3"], "features": "builtin"}]})");
+    const auto run =
+        RunTvnhost({"cameras"}, {{"TVN_SIM_CAMERAS", (folder / "world.json").string()}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+              (std::vector<std::string>{
+                  "  #  MODEL     SERIAL NUMBER  MAC ADDRESS        STATE  CAMERA IDS",
+                  "  0  CM-080GE  S1             00-0C-DF-04-00-01  free   GigE::1",
+                  "  1  Kämera Ω  S2             00-0C-DF-04-00-02  free   GigE::2",
+                  "  2  相机      S3             00-0C-DF-04-00-03  free   GigE::3"}))
+        << run.out;
+}
+
 bool Listed(const std::string& out, const char* mac, const char* state) {
     return CameraLine(out, mac).find(state) != std::string::npos;
 }

@@ -122,6 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "cannot load the module"},
         BadInputCase{
             "MissingCameraSdk", {"cameras", "--sdk", "{scratch}/none.so"}, "", 3, "does not exist"},
+        // The camera SDK library is looked for beside the module: the module is what is missing.
+        BadInputCase{"CamerasWithoutTheModule",
+                     {"--module", "{scratch}/none/TvnJAI.dll", "cameras"},
+                     "",
+                     3,
+                     "/none/TvnJAI.dll does not exist (--module gives another path)"},
+        BadInputCase{"EmptyOutputFolder", {"grab", "--out", ""}, "", 2, "--out: must not be empty"},
+        BadInputCase{"EmptyModule", {"--module", "", "info"}, "", 2, "--module: must not be empty"},
         BadInputCase{"NoCameraToGrab",
                      {"grab", "-n", "1"},
                      kNoCameras,

@@ -71,6 +71,27 @@ TEST(TvnhostFeatures, SetReachesAnyFeatureByNameAndTheNextRunFindsItBack) {
     }
 }
 
+// Names and entries that hold '=': the feature is the longest name before an '=' that the
+// catalogue holds, and the rest is its value.
+TEST(TvnhostFeatures, SetReachesFeaturesAndEntriesWhoseNamesHoldEquals) {
+    const auto folder = NewFolder("equals");
+    WriteTextFile(folder / "world.json", BareWorld(R"(
+        {"name": "Custom", "kind": "category", "features": [
+          {"name": "Ratio", "kind": "integer", "min": 0, "max": 10},
+          {"name": "Ratio=A", "kind": "integer", "min": 0, "max": 10},
+          {"name": "Mode", "kind": "enumeration",
+           "entries": [{"name": "Plain", "value": 0}, {"name": "a=b", "value": 1}]},
+          {"name": "Reset=Now", "kind": "command"}]})"));
+    const auto run = RunTvnhost({"set", "-f", "Custom/Ratio=A=7", "-f", "Custom/Ratio=3", "-f",
+                                 "Custom/Mode=a=b", "-f", "Custom/Reset=Now"},
+                                {{"TVN_SIM_CAMERAS", (folder / "world.json").string()}});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    const auto lines = Lines(run.out);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - 1),
+              (std::vector<std::string>{"Custom/Ratio=A: 7 (0 to 10)", "Custom/Ratio: 3 (0 to 10)",
+                                        "Custom/Mode: 1  a=b", "Custom/Reset=Now: run"}));
+}
+
 struct BadFeatureCase {
     std::string name;
     std::vector<std::string> arguments;

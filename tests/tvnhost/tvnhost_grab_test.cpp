@@ -291,34 +291,35 @@ TEST(TvnhostGrab, FullDiskEndsTheGrabCleanly) {
     EXPECT_NE(run.err.find("[module] JAI GigE- Close Camera"), std::string::npos);
 }
 
-// The region of interest goes to the grabber before grabbing, bounded by it, and is saved with
-// the camera's settings below the registry path the host hands to Load.
+// The region of interest goes to the grabber before grabbing, bounded by it or refused, and is
+// saved with the camera's settings below the registry path the host hands to Load.
 TEST(TvnhostGrab, SetsTheRegionOfInterestUnderTheGivenRegistryPath) {
     struct Case {
         std::string roi;
-        std::string image;    // the start of the summary's image line
-        std::string bounded;  // tvnhost's note when the grabber changed the request
-        uint32_t saved_width;
+        std::string image;     // the start of the summary's image line
+        std::string note;      // tvnhost's note when the grabber did not take the request as it was
+        uint32_t saved_width;  // 0: nothing saved
     };
     const std::string base = tvn::test::UniqueRegistryPath() + "Zendrilux\\";
     for (const Case& c :
-         {Case{"640x480+16+8", "640 x 480 at (16, 8)", "", 640},
+         {Case{"64x64+5000+5000", "1024 x 768 at (0, 0)",
+               "The camera refused the region of interest 64x64+5000+5000 and kept 1024x768+0+0.",
+               0},
+          Case{"640x480+16+8", "640 x 480 at (16, 8)", "", 640},
           Case{"643x481", "640 x 480 at (0, 0)",
-               "The camera bounded the region of interest to 640x480+0+0.", 640},
+               "The camera bounded the region of interest 643x481+0+0 to 640x480+0+0.", 640},
           Case{"2000x2000", "1024 x 766 at (0, 0)",
-               "The camera bounded the region of interest to 1024x766+0+0.", 1024}}) {
+               "The camera bounded the region of interest 2000x2000+0+0 to 1024x766+0+0.", 1024}}) {
         const auto run = RunTvnhost(
             {"--registry", base, "grab", "-n", "2", "--roi", c.roi, "--progress", "none"});
         ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
         EXPECT_EQ(SummaryValue(run.out, "image").find(c.image), 0u) << c.roi << "\n" << run.out;
-        EXPECT_EQ(run.out.find("The camera bounded") == std::string::npos, c.bounded.empty())
-            << run.out;
-        if (!c.bounded.empty()) {
-            EXPECT_NE(run.out.find(c.bounded), std::string::npos) << run.out;
-        }
+        const auto lines = Lines(run.out);
+        EXPECT_EQ(lines.front(), c.note.empty() ? "grab summary" : c.note) << run.out;
         const auto key = tvn::platform::RegistryKey::OpenExisting(
             tvn::platform::RegistryRoot::kCurrentUser, base + "JAI\\CM-080GE U305120",
             tvn::platform::RegistryAccess::kRead);
+        if (c.saved_width == 0) continue;
         ASSERT_TRUE(key) << "no settings below " << base;
         EXPECT_EQ(key->ReadDword("Image Size X"), c.saved_width) << c.roi;
     }

@@ -106,6 +106,22 @@ std::unique_ptr<tvn::platform::ChildProcess> StartTvnhost(
     return tvn::platform::ChildProcess::Spawn(TvnhostPath(), options);
 }
 
+std::string BareWorld(const std::string& categories) {
+    return R"({"cameras": [{"model": "CM-080GE", "serialNumber": "B1",
+        "macAddress": "00-0C-DF-04-00-0B", "cameraIds": ["GigE::FD::B"],
+        "sensor": {"width": 64, "height": 8}, "features": [
+        {"name": "ImageFormatControl", "kind": "category", "features": [
+          {"name": "Width", "kind": "integer", "min": 1, "max": 64, "value": 64},
+          {"name": "Height", "kind": "integer", "min": 1, "max": 8, "value": 8},
+          {"name": "PixelFormat", "kind": "enumeration",
+           "entries": [{"name": "Mono8", "value": "0x01080001"}]}]},
+        {"name": "AcquisitionControl", "kind": "category", "features": [
+          {"name": "AcquisitionStart", "kind": "command"},
+          {"name": "AcquisitionStop", "kind": "command"}]},
+        )" +
+           categories + "]}]}";
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);

@@ -36,6 +36,10 @@ std::filesystem::path NewFolder(const std::string& stem);
 std::string ReadFile(const std::filesystem::path& path);
 void WriteTextFile(const std::filesystem::path& path, const std::string& text);
 
+// A world of one camera (64 x 8) with only the features a grabber needs to open it, and the
+// categories given (JSON objects, separated by commas) besides them.
+std::string BareWorld(const std::string& categories);
+
 // The lines of a text.
 std::vector<std::string> Lines(const std::string& text);
 // The lines of standard error that tvnhost wrote itself (not the module's debug lines).

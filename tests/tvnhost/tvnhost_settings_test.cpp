@@ -82,6 +82,28 @@ TEST(TvnhostSettings, SetTakesANumberForAFloatingPointAdjustment) {
         std::vector<std::string>{"tvnhost: Gamma [key 26] takes a number from 0.45 to 1, got '2'"});
 }
 
+#if !defined(_WIN32)
+// A change the camera took but the registry store cannot keep: set shows what the camera has,
+// then says that it was not saved, with status 5.
+TEST(TvnhostSettings, SetSaysWhenTheStoreCannotKeepTheChange) {
+    const auto folder = NewFolder("store");
+    WriteTextFile(folder / "a-file", "");
+    for (const std::string& store :
+         {std::string("/dev/null"), (folder / "a-file" / "r.reg").string()}) {
+        const auto run = RunTvnhost({"set", "-a", "10=123"}, {{"TVN_REGISTRY", store}});
+        EXPECT_EQ(run.exit_code, 5) << store << "\n" << run.out << run.err;
+        EXPECT_EQ(Lines(run.out).front(), "Exposure Time [key 10]: 123 (2 to 792)") << run.out;
+        const auto own = OwnErrorLines(run);
+        ASSERT_EQ(own.size(), 1u) << run.err;
+        EXPECT_EQ(own.front().find("tvnhost: the camera took the changes, but they were not "
+                                   "saved: Registry file " +
+                                   store),
+                  0u)
+            << own.front();
+    }
+}
+#endif
+
 TEST(TvnhostSettings, SetHelpExplainsBothOptions) {
     const auto run = RunTvnhost({"set", "--help"});
     EXPECT_EQ(run.exit_code, 0) << run.err;

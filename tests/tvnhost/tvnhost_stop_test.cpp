@@ -57,6 +57,29 @@ TEST(TvnhostStop, TerminationSignalsStopTheGrabCleanly) {
             << run.err;
     }
 }
+
+// A signal while tvnhost waits for the start condition ends the wait, and tvnhost names it.
+TEST(TvnhostStop, SignalWhileWaitingForTheStartIsNamed) {
+    if (!std::filesystem::exists("/usr/bin/timeout")) GTEST_SKIP() << "no timeout here";
+    const auto folder = NewFolder("waiting");
+    WriteTextFile(folder / "world.json",
+                  R"({"cameras": [{"model": "CM-080GE", "serialNumber": "W1",
+                      "macAddress": "00-0C-DF-04-00-0B", "cameraIds": ["GigE::FD::B"],
+                      "features": "builtin", "values": {"Line0Status": false}}]})");
+    for (const std::string signal : {"TERM", "HUP", "INT"}) {
+        const auto run = RunProgram("/usr/bin/timeout",
+                                    {"--preserve-status", "-s", signal, "1", TvnhostPath(), "grab",
+                                     "--start-on", "high", "--progress", "none"},
+                                    {{"TVN_SIM_CAMERAS", (folder / "world.json").string()}});
+        EXPECT_EQ(run.exit_code, 0) << signal << "\n" << run.out << run.err;
+        EXPECT_EQ(Lines(run.out),
+                  (std::vector<std::string>{
+                      "waiting for high on Input 0 to start grabbing",
+                      "interrupted by " + std::string(signal == "INT" ? "Ctrl-C" : "SIG" + signal) +
+                          " before the start condition was met"}))
+            << signal;
+    }
+}
 #endif
 
 // A tvnhost killed in the middle of a grab has listed every image it saved but the last one.

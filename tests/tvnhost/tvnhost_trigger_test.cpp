@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tvnhost_run.h"
 
@@ -38,6 +39,39 @@ TEST(TvnhostTrigger, StopConditionAloneEndsAGrabThatStartedAtOnce) {
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("waiting for"), std::string::npos);
     EXPECT_EQ(SummaryValue(run.out, "stopped"), "by the stop condition (low on input line 0)");
+}
+
+// A camera whose line gives no level: tvnhost reads it once before it arms a condition, names
+// the line and ends with status 1, before the camera grabs.
+TEST(TvnhostTrigger, LineThatCannotBeReadIsNamedBeforeAnythingIsArmed) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string line;
+    };
+    // No Line0Status at all; a Line1Status that cannot be read (not available).
+    const auto folder = NewFolder("unreadable");
+    WriteTextFile(folder / "world.json", BareWorld(R"(
+        {"name": "DigitalIO", "kind": "category", "features": [
+          {"name": "Line1Status", "kind": "boolean", "access": "NA"}]})"));
+    for (const Case& c :
+         {Case{"no status node", {"--start-on", "rising"}, "input line 0 (Input 0)"},
+          Case{"stop line without status node", {"--stop-on", "low"}, "input line 0 (Input 0)"},
+          Case{"status that cannot be read",
+               {"--start-on", "high", "--start-line", "1"},
+               "input line 1 (Input 1)"}}) {
+        std::vector<std::string> arguments{"--debug", "grab", "-n", "1", "--progress", "none"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto run =
+            RunTvnhost(arguments, {{"TVN_SIM_CAMERAS", (folder / "world.json").string()}});
+        EXPECT_EQ(run.exit_code, 1) << c.name << "\n" << run.out << run.err;
+        EXPECT_EQ(OwnErrorLines(run),
+                  std::vector<std::string>{"tvnhost: " + c.line +
+                                           " cannot be read: the camera gives no level for it"})
+            << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_EQ(run.err.find("StartMonitoring"), std::string::npos) << c.name;
+    }
 }
 
 TEST(TvnhostTrigger, BadConditionOrLineIsAUsageError) {

@@ -17,6 +17,7 @@ void FrameStatistics::Add(int64_t time_stamp_us) {
         intervals_.push_back(interval);
     }
     last_ = time_stamp_us;
+    stamps_.push_back(time_stamp_us);
     ++frames_;
 }
 

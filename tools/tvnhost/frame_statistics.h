@@ -28,6 +28,8 @@ public:
     std::optional<double> frames_per_second() const;
     // Images whose time stamp is earlier than that of the image read before them.
     uint64_t backwards() const { return backwards_; }
+    // Every time stamp, in reading order: what the timeline of several cameras pairs.
+    const std::vector<int64_t>& stamps() const { return stamps_; }
 
 private:
     uint64_t frames_ = 0;
@@ -35,6 +37,7 @@ private:
     int64_t last_ = 0;
     uint64_t backwards_ = 0;
     std::vector<int64_t> intervals_;
+    std::vector<int64_t> stamps_;
 };
 
 }  // namespace tvnhost

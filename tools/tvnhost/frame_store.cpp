@@ -7,6 +7,7 @@
 
 #include "frame_statistics.h"
 #include "host_error.h"
+#include "path_text.h"
 #if TVNHOST_HAVE_PNG
 #include "png_encoder.h"
 #endif
@@ -21,19 +22,36 @@ std::string FrameFileStem(uint64_t index) {
     return "frame_" + digits;
 }
 
+// Why `folder` could not be created. A path on a drive or share that is not there gets a reason
+// of its own: the system's error for it is not about the path.
+std::string FolderFailure(const std::filesystem::path& folder, const std::error_code& error) {
+    const std::filesystem::path root = folder.root_name().empty()
+                                           ? std::filesystem::path()
+                                           : folder.root_name() / folder.root_directory();
+    std::error_code ignored;
+    if (!root.empty() && !std::filesystem::exists(root, ignored)) {
+        return "there is no drive or share " + PathText(folder.root_name());
+    }
+    return error.message();
+}
+
 }  // namespace
 
-FrameStore::FrameStore(std::filesystem::path folder) : folder_(std::move(folder)) {
+void CreateOutputFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    std::filesystem::create_directories(folder_, error);
+    std::filesystem::create_directories(folder, error);
     if (error) {
-        throw HostError(ExitCode::kOutput, "cannot create the output folder " + folder_.string() +
-                                               ": " + error.message());
+        throw HostError(ExitCode::kOutput, "cannot create the output folder " + PathText(folder) +
+                                               ": " + FolderFailure(folder, error));
     }
-    if (!std::filesystem::is_directory(folder_, error)) {
+    if (!std::filesystem::is_directory(folder, error)) {
         throw HostError(ExitCode::kOutput,
-                        "the output path " + folder_.string() + " exists and is not a folder");
+                        "the output path " + PathText(folder) + " exists and is not a folder");
     }
+}
+
+FrameStore::FrameStore(std::filesystem::path folder) : folder_(std::move(folder)) {
+    CreateOutputFolder(folder_);
     csv_path_ = folder_ / "frames.csv";
     csv_ = std::make_unique<OutputFile>(csv_path_, OutputFile::Buffering::kUnbuffered);
     WriteCsvRow("frame,file,seconds,milliseconds,microseconds,time_us,interval_us\n");
@@ -42,16 +60,21 @@ FrameStore::FrameStore(std::filesystem::path folder) : folder_(std::move(folder)
 void FrameStore::WriteCsvRow(const std::string& row) {
     if (!csv_) {
         throw HostError(ExitCode::kOutput,
-                        "cannot write " + csv_path_.string() + ": an earlier row failed");
+                        "cannot write " + PathText(csv_path_) + ": an earlier row failed");
     }
     try {
         csv_->Write(row);
     } catch (const HostError&) {
-        // Nothing is buffered, so what reached the file is all there is: a cut row goes.
+        // Nothing is buffered, so what reached the file is all there is: a cut row goes, and a
+        // file without even its header goes whole (it would list nothing).
         csv_.reset();
         csv_complete_ = false;
         std::error_code ignored;
-        std::filesystem::resize_file(csv_path_, csv_bytes_, ignored);
+        if (csv_bytes_ == 0) {
+            std::filesystem::remove(csv_path_, ignored);
+        } else {
+            std::filesystem::resize_file(csv_path_, csv_bytes_, ignored);
+        }
         throw;
     }
     csv_bytes_ += row.size();
@@ -107,8 +130,10 @@ void FrameStore::Close() {
 void FrameStore::WritePng([[maybe_unused]] const std::filesystem::path& path,
                           [[maybe_unused]] const ImageHeader& image) {
 #if TVNHOST_HAVE_PNG
-    const auto bytes = EncodePng(format_, *png_layout_, {image.data, image.plane2, image.plane3});
+    const auto bytes =
+        EncodePng(format_, *png_layout_, {image.data, image.plane2, image.plane3}, png_level_);
     WriteWholeFile(path, bytes);
+    bytes_written_ += bytes.size();
 #endif
 }
 
@@ -120,7 +145,7 @@ void FrameStore::WriteRaw(const std::filesystem::path& stem, const ImageHeader& 
     raw += ".raw";
     WriteWholeFile(raw, std::span(image.data, static_cast<size_t>(format_.image_bytes)));
 
-    nlohmann::ordered_json description = {{"file", raw.filename().string()},
+    nlohmann::ordered_json description = {{"file", PathText(raw.filename())},
                                           {"width", format_.width},
                                           {"height", format_.height},
                                           {"bits_per_pixel", format_.bits_per_pixel},
@@ -142,6 +167,7 @@ void FrameStore::WriteRaw(const std::filesystem::path& stem, const ImageHeader& 
     json += ".json";
     const std::string text = description.dump(2) + "\n";
     WriteWholeFile(json, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    bytes_written_ += static_cast<uint64_t>(format_.image_bytes) + text.size();
 }
 
 }  // namespace tvnhost

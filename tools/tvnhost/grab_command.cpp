@@ -1,4 +1,3 @@
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -6,16 +5,18 @@
 #include "commands.h"
 #include "fixed_text.h"
 #include "frame_store.h"
+#include "grab_command.h"
 #include "grab_session.h"
 #include "host_error.h"
+#include "input_level.h"
 #include "input_trigger.h"
 #include "interrupt.h"
 #include "loaded_grabber.h"
+#include "path_text.h"
 #include "terminal.h"
 #include "time_source_report.h"
 
 namespace tvnhost {
-namespace {
 
 std::string Milliseconds(int64_t microseconds) {
     return Fixed(static_cast<double>(microseconds) / 1000.0, 3) + " ms";
@@ -36,20 +37,6 @@ ProgressDisplay::Mode ProgressMode(GrabOptions::Progress progress) {
                                       : ProgressDisplay::Mode::kLines;
 }
 
-std::string SignalName(int signal_number) {
-    switch (signal_number) {
-        case SIGTERM:
-            return "SIGTERM";
-#if defined(SIGHUP)
-        case SIGHUP:
-            return "SIGHUP";
-#endif
-        default:
-            break;
-    }
-    return "Ctrl-C";
-}
-
 std::string StopText(const GrabResult& result, const GrabOptions& options) {
     switch (result.stop) {
         case GrabResult::Stop::kFrames:
@@ -58,7 +45,7 @@ std::string StopText(const GrabResult& result, const GrabOptions& options) {
         case GrabResult::Stop::kDuration:
             return "after " + Shortest(*options.seconds) + " s";
         case GrabResult::Stop::kInterrupt:
-            return "by " + SignalName(InterruptSignal());
+            return "by " + InterruptName();
         case GrabResult::Stop::kSignal:
             return "by the stop condition (" + options.stop_on.value_or("") + " on input line " +
                    std::to_string(options.stop_line) + ")";
@@ -68,12 +55,12 @@ std::string StopText(const GrabResult& result, const GrabOptions& options) {
     return "by an error";
 }
 
-void PrintSummary(const GrabResult& result, const GrabOptions& options, const FrameStore* store,
-                  const std::string& time_source, std::ostream& out) {
+void PrintSummary(const std::string& title, const std::string& stopped, const GrabResult& result,
+                  const FrameStore* store, const std::string& time_source, std::ostream& out) {
     const ImageFormat& f = result.format;
     const FrameStatistics& statistics = result.statistics;
-    out << "grab summary\n"
-        << "  stopped:      " << StopText(result, options) << '\n'
+    out << title << '\n'
+        << "  stopped:      " << stopped << '\n'
         << "  frames:       " << statistics.frames() << '\n'
         << "  image:        " << f.width << " x " << f.height << " at (" << f.x_offset << ", "
         << f.y_offset << "), " << f.bits_per_pixel << " bits per pixel, bit depth " << f.bit_depth
@@ -111,6 +98,10 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
     } else {
         out << "not reported\n";
     }
+    if (result.packets) {
+        out << "  packets:      " << result.packets->resent << " resent, "
+            << result.packets->missing << " missing (reported by Aravis)\n";
+    }
     if (store != nullptr) {
         out << "  written:      ";
         if (store->png_files() > 0) out << store->png_files() << " PNG files, ";
@@ -119,7 +110,7 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
         }
         // A frames.csv that lost a row is not claimed as written.
         if (store->csv_complete()) out << "frames.csv, ";
-        out << "in " << store->folder().string() << '\n';
+        out << "in " << PathText(store->folder()) << '\n';
         if (!store->csv_complete()) {
             out << "  incomplete:   frames.csv, which lists only the first " << store->csv_rows()
                 << " frames\n";
@@ -131,7 +122,58 @@ void PrintSummary(const GrabResult& result, const GrabOptions& options, const Fr
     }
 }
 
-// Arms the start condition and waits for it; false when Ctrl-C came first.
+namespace {
+
+std::string RegionText(int32_t width, int32_t height, int32_t x, int32_t y) {
+    return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+           std::to_string(y);
+}
+
+}  // namespace
+
+void SetRegionOfInterest(Grabber& grabber, const RegionOfInterest& roi, std::ostream& out) {
+    const ImageFormat before = grabber.ReadImageFormat();
+    CheckedCall("setting the region of interest", [&] {
+        return grabber.image()->SetROI(roi.width, roi.height, roi.x_offset, roi.y_offset);
+    });
+    const ImageFormat set = grabber.ReadImageFormat();
+    const std::string asked = RegionText(roi.width, roi.height, roi.x_offset, roi.y_offset);
+    const std::string now = RegionText(set.width, set.height, set.x_offset, set.y_offset);
+    if (now == asked) return;
+    if (now == RegionText(before.width, before.height, before.x_offset, before.y_offset)) {
+        out << "The camera refused the region of interest " << asked << " and kept " << now
+            << ".\n";
+    } else {
+        out << "The camera bounded the region of interest " << asked << " to " << now << ".\n";
+    }
+}
+
+namespace {
+
+std::string LineLabel(const InputTrigger& trigger, int line) {
+    return "input line " + std::to_string(line) + " (" + trigger.LineName(line) + ")";
+}
+
+// A line that gives no level would be watched for ever without a word: it is read once first.
+void CheckLineReadable(const Grabber& grabber, const InputTrigger& trigger, int line) {
+    if (ReadInputLevel(grabber, trigger.LineMask(line)) == InputLevel::kUnreadable) {
+        throw HostError(
+            ExitCode::kFailure,
+            LineLabel(trigger, line) + " cannot be read: the camera gives no level for it");
+    }
+}
+
+// Why the watch armed when the module had written `armed_at` lines has ended; empty while it
+// goes on.
+std::string WatchFailure(const InputTrigger& trigger, int line, const ModuleDebugOutput& debug,
+                         std::size_t armed_at) {
+    if (!debug.MonitoringFailedSince(armed_at)) return {};
+    return LineLabel(trigger, line) +
+           " could not be read: the module stopped watching it (Pooling ended because IO Error)";
+}
+
+}  // namespace
+
 bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebugOutput& debug,
                   std::ostream& out) {
     constexpr uint32_t kTickMs = 100;
@@ -139,13 +181,19 @@ bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebug
     const std::string what =
         std::string(LineConditionName(start)) + " on " + trigger.LineName(options.start_line);
     trigger.StoreStart(start, options.start_line);
+    const std::size_t armed_at = debug.LineCount();
     trigger.Arm(start, options.start_line, options.input_delay_ms);
     out << "waiting for " << what << " to start grabbing\n" << std::flush;
     while (!trigger.Wait(kTickMs)) {
         debug.Relay();
+        if (const std::string failure = WatchFailure(trigger, options.start_line, debug, armed_at);
+            !failure.empty()) {
+            trigger.Disarm();
+            throw HostError(ExitCode::kFailure, failure);
+        }
         if (InterruptCount() > 0) {
             trigger.Disarm();
-            out << "interrupted by Ctrl-C before the start condition was met\n";
+            out << "interrupted by " << InterruptName() << " before the start condition was met\n";
             return false;
         }
     }
@@ -153,7 +201,39 @@ bool WaitForStart(InputTrigger& trigger, const GrabOptions& options, ModuleDebug
     return true;
 }
 
-// The time source of this grab and, with a plug-in, the status it reports after the grab.
+GrabLimits LimitsOf(const GrabOptions& options) {
+    GrabLimits limits;
+    limits.frames = options.frames;
+    limits.seconds = options.seconds;
+    limits.image_timeout_seconds = options.timeout_seconds;
+    limits.drop_late = options.drop_late;
+    return limits;
+}
+
+bool ArmInputTriggers(const Grabber& grabber, const GrabberModule& module,
+                      const GrabOptions& options, ModuleDebugOutput& debug, std::ostream& out,
+                      std::unique_ptr<InputTrigger>& trigger, GrabLimits& limits) {
+    if (!options.start_on && !options.stop_on) return true;
+    trigger = std::make_unique<InputTrigger>(module);
+    if (options.start_on) CheckLineReadable(grabber, *trigger, options.start_line);
+    if (options.stop_on) CheckLineReadable(grabber, *trigger, options.stop_line);
+    if (options.start_on && !WaitForStart(*trigger, options, debug, out)) return false;
+    if (options.stop_on) {
+        const LineCondition stop = *ParseLineCondition(*options.stop_on);
+        trigger->StoreStop(stop, options.stop_line);
+        const std::size_t armed_at = debug.LineCount();
+        trigger->Arm(stop, options.stop_line, options.input_delay_ms);
+        InputTrigger* armed = trigger.get();
+        limits.stop_signal = [armed] { return armed->Fired(); };
+        limits.stop_signal_failure = [armed, &debug, line = options.stop_line, armed_at] {
+            return WatchFailure(*armed, line, debug, armed_at);
+        };
+    } else {
+        trigger->Disarm();
+    }
+    return true;
+}
+
 std::string DescribeTimeSource(const Grabber& grabber, const ModuleDebugOutput& debug) {
     const std::string source = TimeSourceOfLastStart(debug.Lines());
     std::optional<LONG> status;
@@ -164,10 +244,11 @@ std::string DescribeTimeSource(const Grabber& grabber, const ModuleDebugOutput& 
     return TimeSourceSummary(source, status);
 }
 
-}  // namespace
-
 ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, ModuleDebugOutput& debug,
                  std::ostream& out) {
+    if (!options.cameras.empty() || options.stats || options.metrics) {
+        return RunRecording(common, options, debug, out);
+    }
     // The output folder is checked before the camera is touched.
     std::unique_ptr<FrameStore> store;
     if (options.out) store = std::make_unique<FrameStore>(*options.out);
@@ -175,44 +256,23 @@ ExitCode RunGrab(const CommonOptions& common, const GrabOptions& options, Module
     LoadedGrabber loaded(common);
     debug.Relay();
     Grabber& grabber = loaded.grabber();
-    if (options.roi) {
-        const RegionOfInterest& roi = *options.roi;
-        CheckedCall("setting the region of interest", [&] {
-            return grabber.image()->SetROI(roi.width, roi.height, roi.x_offset, roi.y_offset);
-        });
-        const ImageFormat set = grabber.ReadImageFormat();
-        if (set.width != roi.width || set.height != roi.height || set.x_offset != roi.x_offset ||
-            set.y_offset != roi.y_offset) {
-            out << "The camera bounded the region of interest to " << set.width << "x" << set.height
-                << "+" << set.x_offset << "+" << set.y_offset << ".\n";
-        }
+    if (options.roi) SetRegionOfInterest(grabber, *options.roi, out);
+    if (store) {
+        store->Begin(grabber.ReadImageFormat());
+        if (options.png_level) store->SetPngLevel(*options.png_level);
     }
-    if (store) store->Begin(grabber.ReadImageFormat());
 
     InstallInterruptHandler();
-    GrabLimits limits;
-    limits.frames = options.frames;
-    limits.seconds = options.seconds;
-    limits.image_timeout_seconds = options.timeout_seconds;
+    GrabLimits limits = LimitsOf(options);
     std::unique_ptr<InputTrigger> trigger;
-    if (options.start_on || options.stop_on) {
-        trigger = std::make_unique<InputTrigger>(loaded.module());
-        if (options.start_on && !WaitForStart(*trigger, options, debug, out)) {
-            return ExitCode::kSuccess;
-        }
-        if (options.stop_on) {
-            const LineCondition stop = *ParseLineCondition(*options.stop_on);
-            trigger->StoreStop(stop, options.stop_line);
-            trigger->Arm(stop, options.stop_line, options.input_delay_ms);
-            limits.stop_signal = [&trigger] { return trigger->Fired(); };
-        } else {
-            trigger->Disarm();
-        }
+    if (!ArmInputTriggers(grabber, loaded.module(), options, debug, out, trigger, limits)) {
+        return ExitCode::kSuccess;
     }
     ProgressDisplay progress(ProgressMode(options.progress), out);
     GrabSession session(grabber, options.buffers, limits, store.get(), debug, progress);
     const GrabResult result = session.Run();
-    PrintSummary(result, options, store.get(), DescribeTimeSource(grabber, debug), out);
+    PrintSummary("grab summary", StopText(result, options), result, store.get(),
+                 DescribeTimeSource(grabber, debug), out);
     if (result.failure_code) throw HostError(*result.failure_code, result.failure);
     return ExitCode::kSuccess;
 }

@@ -115,7 +115,9 @@ void GrabSession::ReadImages() {
         last_image_ns_ = now;
 
         bool saved = true;
-        if (store_ != nullptr) {
+        if (store_ != nullptr && FallingBehind()) {
+            saved = false;
+        } else if (store_ != nullptr) {
             try {
                 store_->Write(read_, *image);
             } catch (const HostError& error) {
@@ -123,9 +125,12 @@ void GrabSession::ReadImages() {
                 saved = false;
             }
         }
+        const int64_t stamp =
+            TimeStampMicroseconds(image->seconds, image->milliseconds, image->microseconds);
+        missing_by_stamps_ = gaps_.Add(stamp);  // a dropped image came all the same
         if (saved) {
-            statistics_.Add(
-                TimeStampMicroseconds(image->seconds, image->milliseconds, image->microseconds));
+            statistics_.Add(stamp);
+            frame_numbers_.push_back(read_);
         } else {
             ++dropped_;
         }
@@ -136,6 +141,18 @@ void GrabSession::ReadImages() {
             Fail(ExitCode::kFailure, "releasing an image failed: " + DescribeFailure(released));
         }
     }
+}
+
+bool GrabSession::FallingBehind() const {
+    if (!limits_.drop_late) return false;
+    // The filled list as the camera's last frame left it, the image being read among them.
+    LONG filled = 0;
+    grabber_.usage()->GetCurrentUsage(&filled);
+    return filled > std::max(buffers_ / 2, 1);
+}
+
+GrabProgress GrabSession::Progress() const {
+    return GrabProgress{read_, queue_overruns_, read_waits_, dropped_, missing_by_stamps_};
 }
 
 std::string GrabSession::ProgressLine(double elapsed) const {
@@ -208,6 +225,11 @@ void GrabSession::Supervise(int64_t start) {
                 stop_asked = now;
             }
         }
+        if (limits_.stop_signal_failure) {
+            if (const std::string reason = limits_.stop_signal_failure(); !reason.empty()) {
+                Fail(ExitCode::kFailure, reason);
+            }
+        }
         if (InterruptCount() > 1) abort_ = true;
         if (stop_ && now - stop_asked > kDrainNs) abort_ = true;  // the rest stays unread
         // A wake-up ends one wait of the thread, which may wait again before it sees the stop:
@@ -238,10 +260,17 @@ void GrabSession::GiveBack(GrabResult& result) {
     LONG maximum = 0;
     grabber_.usage()->GetMaximumUsage(&maximum);
     result.maximum_usage = maximum;
+    std::unique_lock<std::mutex> stopping;
+    if (limits_.one_at_a_time != nullptr) {
+        stopping = std::unique_lock<std::mutex>(*limits_.one_at_a_time);
+    }
     const HRESULT stopped = generic->StopGrab();
     if (FAILED(stopped)) {
         Fail(ExitCode::kFailure, "stopping acquisition failed: " + DescribeFailure(stopped));
     }
+    result.lost_frames = debug_.LostFrames();
+    result.packets = debug_.AravisPackets();
+    if (stopping) stopping.unlock();
     // Left in the filled list: images not read and buffers the camera did not fill.
     LONG left = 0;
     grabber_.usage()->GetCurrentUsage(&left);
@@ -268,17 +297,28 @@ GrabResult GrabSession::Run() {
     result.format = grabber_.ReadImageFormat();
     result.buffers = buffers_;
 
-    CheckedCall("allocating the buffers",
-                [&] { return generic->AllocateBuffers(static_cast<SHORT>(buffers_)); });
+    {
+        std::unique_lock<std::mutex> allocating;
+        if (limits_.one_at_a_time != nullptr) {
+            allocating = std::unique_lock<std::mutex>(*limits_.one_at_a_time);
+        }
+        CheckedCall("allocating the buffers",
+                    [&] { return generic->AllocateBuffers(static_cast<SHORT>(buffers_)); });
+    }
     Undoer free_buffers([generic] { generic->FreeBuffers(); });
     CheckedCall("starting acquisition", [&] { return generic->StartGrab(); });
     Undoer stop_grab([generic] { generic->StopGrab(); });
 
+    const bool go = !limits_.started || limits_.started();
     const int64_t start = SteadyNow();
     last_image_ns_ = start;
     ready_ns_ = start;
-    StartThreads();
-    Supervise(start);
+    if (go) {
+        StartThreads();
+        Supervise(start);
+    } else {
+        stop_reason_ = GrabResult::Stop::kSignal;
+    }
     const int64_t end = SteadyNow();
     progress_.Update(ProgressLine(static_cast<double>(end - start) / 1e9));
     progress_.Finish();
@@ -288,10 +328,10 @@ GrabResult GrabSession::Run() {
     GiveBack(result);
 
     result.statistics = std::move(statistics_);
+    result.frame_numbers = std::move(frame_numbers_);
     result.queue_overruns = queue_overruns_;
     result.read_waits = read_waits_;
     result.dropped = dropped_;
-    result.lost_frames = debug_.LostFrames();
     result.wall_seconds = static_cast<double>(end - start) / 1e9;
     std::lock_guard<std::mutex> lock(failure_lock_);
     result.stop = failure_code_ ? GrabResult::Stop::kFailure : stop_reason_;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -15,7 +16,17 @@
 #include "commands.h"
 #include "grabber_module.h"
 #include "host_error.h"
+#include "interrupt.h"
 #include "module_debug_output.h"
+#include "path_text.h"
+#include "platform/text.h"
+#include "png_encoder.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -34,6 +45,10 @@ const CLI::Validator kAboveZero(
                    : "must be a number above 0, got " + text;
     },
     "above 0");
+
+const CLI::Validator kNotEmpty(
+    [](const std::string& text) { return text.empty() ? "must not be empty" : std::string(); },
+    "not empty");
 
 // A count: decimal digits only, from `minimum` to `maximum`, with one message for every text
 // that is not one (a fraction, a sign, too many digits).
@@ -64,7 +79,7 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
            "\nRun 'tvnhost --help' or 'tvnhost SUBCOMMAND --help' for the options.\n";
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, const char* const* argv) {
     CLI::App app{
         "tvnhost: a command-line host of the TvnJAI grabber. It loads the grabber module the way "
         "a host does and lists the cameras, shows what the grabber offers, and grabs images.",
@@ -75,21 +90,26 @@ int Run(int argc, char** argv) {
     app.failure_message(FailureMessage);
 
     tvnhost::CommonOptions common;
+    std::string module_path;
     app.add_option(
-        "--module", common.module,
-        "the grabber module to load (default: " + tvnhost::ModuleFileName() + " beside tvnhost)");
+           "--module", module_path,
+           "the grabber module to load (default: " + tvnhost::ModuleFileName() + " beside tvnhost)")
+        ->check(kNotEmpty);
     app.add_option("--registry", common.registry,
                    "the host's registry path below HKEY_CURRENT_USER, handed to Load")
         ->capture_default_str();
     app.add_flag("--debug", common.debug, "show the module's debug output on standard error");
 
     tvnhost::CamerasOptions cameras_options;
+    std::string sdk_path;
     CLI::App* cameras = app.add_subcommand(
         "cameras",
         "List the cameras the camera SDK sees: model, serial number, MAC address, and "
         "whether a grabber holds them (in use) or not (free).");
-    cameras->add_option("--sdk", cameras_options.sdk,
-                        "the camera SDK library (default: the one beside the module)");
+    cameras
+        ->add_option("--sdk", sdk_path,
+                     "the camera SDK library (default: the one beside the module)")
+        ->check(kNotEmpty);
 
     tvnhost::InfoOptions info_options;
     CLI::App* info = app.add_subcommand(
@@ -158,10 +178,12 @@ int Run(int argc, char** argv) {
                                : "expected WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y, got " + text;
                 },
                 "WxH[+X+Y]");
-    CLI::Option* out_option = grab->add_option(
-        "-o,--out", out_folder,
-        "write every image into this folder (PNG where the format allows, else raw bytes with "
-        "a JSON description) and frames.csv with every image's time stamp");
+    CLI::Option* out_option =
+        grab->add_option("-o,--out", out_folder,
+                         "write every image into this folder (PNG where the format allows, else "
+                         "raw bytes with "
+                         "a JSON description) and frames.csv with every image's time stamp")
+            ->check(kNotEmpty);
     grab->add_option("--timeout", grab_options.timeout_seconds,
                      "give up when no image arrives within this many seconds of the start of "
                      "acquisition or of the release of the image before")
@@ -201,6 +223,35 @@ int Run(int argc, char** argv) {
                      "milliseconds between two readings of the input line")
         ->check(CLI::Range(0, 1000))
         ->capture_default_str();
+    grab->add_option_function<std::string>(
+            "-c,--camera", collect(grab_options.cameras),
+            "grab this camera, by its position in 'tvnhost cameras', its serial number or "
+            "\"model [serial]\"; repeatable: one grabber per camera, all started together and "
+            "stopped together, each into a folder named by its serial number, with timeline.csv "
+            "pairing their frames")
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    std::string stats_file;
+    CLI::Option* stats_option = grab->add_option(
+        "--stats", stats_file,
+        "write the live figures of every camera to this file, one JSON object per camera per "
+        "second (JSON Lines), the last ones the summary's");
+    std::string metrics_address;
+    CLI::Option* metrics_option = grab->add_option(
+        "--metrics", metrics_address,
+        "serve the live figures in Prometheus text at http://ADDRESS:PORT/metrics while "
+        "grabbing: PORT (on 127.0.0.1), IPV4:PORT or [IPV6]:PORT; port 0 takes a free one");
+    int png_level = tvnhost::kDefaultPngLevel;
+    CLI::Option* png_level_option =
+        grab->add_option("--png-level", png_level,
+                         "the zlib compression level of the PNG files, 0 (none, fastest) to 9 "
+                         "(smallest)")
+            ->check(CLI::Range(0, 9))
+            ->capture_default_str();
+    grab->add_flag("--drop-late", grab_options.drop_late,
+                   "release an image unsaved (counted as dropped) when half the buffers are "
+                   "filled behind it, so that a slow disk costs saved images, never the "
+                   "camera's buffers");
     CLI::App* register_module = app.add_subcommand(
         "register",
         "Register the module as a COM server (DllRegisterServer): the class JAI.TavrinJAI.1 "
@@ -218,10 +269,22 @@ int Run(int argc, char** argv) {
     if (frames_option->count() > 0) grab_options.frames = frames;
     if (duration_option->count() > 0) grab_options.seconds = seconds;
     if (roi_option->count() > 0) grab_options.roi = tvnhost::ParseRegionOfInterest(roi_text);
-    if (out_option->count() > 0) grab_options.out = out_folder;
+    if (out_option->count() > 0) grab_options.out = tvnhost::PathFromText(out_folder);
+    common.module = tvnhost::PathFromText(module_path);
+    cameras_options.sdk = tvnhost::PathFromText(sdk_path);
     if (start_option->count() > 0) grab_options.start_on = start_on;
     if (stop_option->count() > 0) grab_options.stop_on = stop_on;
+    if (stats_option->count() > 0) grab_options.stats = tvnhost::PathFromText(stats_file);
+    if (metrics_option->count() > 0) grab_options.metrics = metrics_address;
     grab_options.progress = progress_modes.at(progress);
+    if (png_level_option->count() > 0) {
+#if defined(_WIN32)
+        std::cerr << "tvnhost: --png-level: the Windows encoder has no compression level\n";
+        return Code(ExitCode::kUsage);
+#else
+        grab_options.png_level = png_level;
+#endif
+    }
     // The grabber appends its own key names to the path.
     if (common.registry.empty() || common.registry.back() != '\\') common.registry += '\\';
 
@@ -253,13 +316,50 @@ int Run(int argc, char** argv) {
     }
 }
 
+// The command line as UTF-8 text. On Windows it is read wide, so that no letter of a path is lost
+// to the ANSI code page.
+std::vector<std::string> CommandLine([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+    std::vector<std::string> arguments;
+#if defined(_WIN32)
+    int count = 0;
+    if (wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) {
+            const std::wstring_view argument(wide[i]);
+            arguments.push_back(tvn::platform::Utf16ToUtf8(
+                {reinterpret_cast<const char16_t*>(argument.data()), argument.size()}));
+        }
+        LocalFree(wide);
+        return arguments;
+    }
+#endif
+    arguments.assign(argv, argv + argc);
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(SIGXFSZ)
+    // A file-size limit (ulimit -f) is a write that fails, handled as a full disk is, not the
+    // end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#if defined(_WIN32)
+    SetConsoleOutputCP(CP_UTF8);  // the messages are UTF-8, paths included
+#endif
     try {
-        return Run(argc, argv);
+        const std::vector<std::string> arguments = CommandLine(argc, argv);
+        std::vector<const char*> pointers;
+        pointers.reserve(arguments.size());
+        for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+        const int code = Run(static_cast<int>(pointers.size()), pointers.data());
+        std::cout.flush();
+        std::cerr.flush();
+        tvnhost::RunEnded();
+        return code;
     } catch (...) {
         std::cerr << "tvnhost: unexpected failure\n";
+        tvnhost::RunEnded();
         return Code(ExitCode::kFailure);
     }
 }

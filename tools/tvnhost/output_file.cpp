@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "host_error.h"
+#include "path_text.h"
 
 namespace tvnhost {
 namespace {
@@ -12,14 +13,18 @@ namespace {
 // "cannot write PATH: REASON", the reason from a C runtime error number.
 std::string DescribeWriteFailure(const std::filesystem::path& path, int error) {
     std::string reason = error != 0 ? std::generic_category().message(error) : "write error";
-    return "cannot write " + path.string() + ": " + reason;
+    return "cannot write " + PathText(path) + ": " + reason;
 }
 
 }  // namespace
 
 OutputFile::OutputFile(std::filesystem::path path, Buffering buffering) : path_(std::move(path)) {
     errno = 0;
-    file_.reset(std::fopen(path_.string().c_str(), "wb"));
+#if defined(_WIN32)
+    file_.reset(_wfopen(path_.c_str(), L"wb"));  // the wide path: no code page loses a letter
+#else
+    file_.reset(std::fopen(path_.c_str(), "wb"));
+#endif
     if (!file_) Fail(errno);
     if (buffering == Buffering::kUnbuffered) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
 }
@@ -53,11 +58,13 @@ void OutputFile::Fail(int error) const {
 }
 
 void WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    // A file that cannot be opened is not tvnhost's: whatever is there stays.
+    auto file = std::make_unique<OutputFile>(path);
     try {
-        OutputFile file(path);
-        file.Write(bytes);
-        file.Close();
+        file->Write(bytes);
+        file->Close();
     } catch (const HostError&) {
+        file.reset();             // closed first: Windows removes no open file
         std::error_code ignored;  // an incomplete file is not left behind as if it were an image
         std::filesystem::remove(path, ignored);
         throw;

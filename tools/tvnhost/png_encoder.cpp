@@ -44,9 +44,9 @@ void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 // Runs libpng over prepared rows. Only trivially destructible objects live in this frame, so the
 // long jump libpng takes on an error skips no destructor.
 bool RunEncoder(png_structp png, png_infop info, const ImageFormat& format, const PngLayout& layout,
-                PngSampleOrder order, png_bytepp rows) {
+                PngSampleOrder order, png_bytepp rows, int level) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_compression_level(png, 1);  // speed over size: frames arrive at the camera's rate
+    png_set_compression_level(png, level);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     const int colour = layout.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB;
     png_set_IHDR(png, info, static_cast<png_uint_32>(format.width),
@@ -86,7 +86,7 @@ private:
 }  // namespace
 
 std::vector<uint8_t> EncodePng(const ImageFormat& format, const PngLayout& layout,
-                               const ImagePlanes& image) {
+                               const ImagePlanes& image, int level) {
     // libpng takes 16-bit samples as the file stores them and reorders BGR rows itself.
     const PngSampleOrder order{
         layout.source == PngLayout::Source::kBgr ? ChannelOrder::kBgr : ChannelOrder::kRgb, false};
@@ -106,7 +106,7 @@ std::vector<uint8_t> EncodePng(const ImageFormat& format, const PngLayout& layou
     bytes.reserve(static_cast<size_t>(format.image_bytes) / 2 + 1024);
     PngOutput output{&bytes, false};
     png_set_write_fn(writer.png(), &output, WriteToMemory, FlushNothing);
-    if (!RunEncoder(writer.png(), writer.info(), format, layout, order, rows.data())) {
+    if (!RunEncoder(writer.png(), writer.info(), format, layout, order, rows.data(), level)) {
         throw HostError(ExitCode::kFailure, std::string("cannot encode PNG: ") + failure.message);
     }
     if (output.out_of_memory)

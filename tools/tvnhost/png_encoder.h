@@ -14,7 +14,13 @@ namespace tvnhost {
 // stored value shifted right by 16 - depth; libpng also records the original depth in an sBIT
 // chunk. BGR becomes RGB; planar RGB is interleaved. Throws HostError when the image does not
 // fit its format (too few bytes, colour planes that are not separate) or the encoder fails.
+//
+// `level` is the zlib compression level, 0 (none) to 9 (smallest); the Windows encoder has none
+// and ignores it.
+// The default is 0, stored: of the levels only it saves as fast as a 1 Gbit/s camera sends on
+// one processor (bench/README.md); level 1 halves the files at about a third of the rate.
+inline constexpr int kDefaultPngLevel = 0;
 std::vector<uint8_t> EncodePng(const ImageFormat& format, const PngLayout& layout,
-                               const ImagePlanes& image);
+                               const ImagePlanes& image, int level = kDefaultPngLevel);
 
 }  // namespace tvnhost

@@ -135,7 +135,7 @@ void InsertSignificantBits(std::vector<uint8_t>& png, const PngLayout& layout) {
 }  // namespace
 
 std::vector<uint8_t> EncodePng(const ImageFormat& format, const PngLayout& layout,
-                               const ImagePlanes& image) {
+                               const ImagePlanes& image, int /*level*/) {
     const ThreadCom com;
     ComPtr<IWICImagingFactory> factory;
     Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,

@@ -5,6 +5,7 @@
 #include "host_error.h"
 #include "hresult_text.h"
 #include "loaded_grabber.h"
+#include "path_text.h"
 
 namespace tvnhost {
 
@@ -17,14 +18,14 @@ ExitCode RunRegister(const CommonOptions& common, RegisterMode mode, std::ostrea
     using ExportFunction = HRESULT(STDAPICALLTYPE*)();
     const auto function = reinterpret_cast<ExportFunction>(library->FindSymbol(name));
     if (function == nullptr) {
-        throw HostError(ExitCode::kModule, "the module " + path.string() + " exports no " + name);
+        throw HostError(ExitCode::kModule, "the module " + PathText(path) + " exports no " + name);
     }
     const HRESULT result = function();
     if (FAILED(result)) {
-        throw HostError(ExitCode::kFailure, std::string(name) + " of " + path.string() +
+        throw HostError(ExitCode::kFailure, std::string(name) + " of " + PathText(path) +
                                                 " failed (" + HresultText(result) + ")");
     }
-    out << (registering ? "registered " : "unregistered ") << path.string() << '\n';
+    out << (registering ? "registered " : "unregistered ") << PathText(path) << '\n';
     return ExitCode::kSuccess;
 }
 

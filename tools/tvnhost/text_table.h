@@ -6,7 +6,8 @@
 
 namespace tvnhost {
 
-// Rows of text printed in columns as wide as their widest cell.
+// Rows of UTF-8 text printed in columns as wide as their widest cell, by the columns the text
+// takes on a terminal (a wide East Asian letter two, a combining mark none).
 class TextTable {
 public:
     explicit TextTable(std::vector<std::string> heading);

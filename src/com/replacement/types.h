@@ -21,8 +21,13 @@
 #define WINOLEAPI STDAPI
 #define WINOLEAUTAPI STDAPI
 
+// GLib defines them as well, with the same values: whichever comes first stands.
+#ifndef TRUE
 #define TRUE 1
+#endif
+#ifndef FALSE
 #define FALSE 0
+#endif
 
 using BYTE = uint8_t;
 using WORD = uint16_t;

@@ -92,6 +92,10 @@ std::u16string AnsiToUtf16(std::string_view text) {
     return out;
 }
 
+std::u16string Utf8ToUtf16(std::string_view text) {
+    return AnsiToUtf16(text);  // the code page is UTF-8 here
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

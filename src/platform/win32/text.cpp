@@ -29,6 +29,11 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return win32::NarrowToUtf8(AsWide(text));
 }
 
+std::u16string Utf8ToUtf16(std::string_view text) {
+    const std::wstring wide = win32::WidenFromUtf8(text);
+    return {reinterpret_cast<const char16_t*>(wide.data()), wide.size()};
+}
+
 std::string ExpandEnvironmentText(std::string_view text) {
     const std::string source(text);
     std::string expanded(source.size() + 1, '\0');

@@ -25,18 +25,26 @@ std::string FromWide(UINT code_page, std::wstring_view text) {
     return result;
 }
 
-}  // namespace
-
-std::wstring Widen(std::string_view text) {
+std::wstring ToWide(UINT code_page, std::string_view text) {
     if (text.empty()) return {};
     const int length = ClampedLength(text.size());
-    const int needed = MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), length, nullptr, 0);
+    const int needed = MultiByteToWideChar(code_page, 0, text.data(), length, nullptr, 0);
     if (needed <= 0) return {};
     std::wstring result(static_cast<std::size_t>(needed), L'\0');
     const int written =
-        MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), length, result.data(), needed);
+        MultiByteToWideChar(code_page, 0, text.data(), length, result.data(), needed);
     result.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
     return result;
+}
+
+}  // namespace
+
+std::wstring Widen(std::string_view text) {
+    return ToWide(CP_THREAD_ACP, text);
+}
+
+std::wstring WidenFromUtf8(std::string_view text) {
+    return ToWide(CP_UTF8, text);
 }
 
 std::string Narrow(std::wstring_view text) {

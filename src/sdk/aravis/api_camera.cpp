@@ -71,11 +71,9 @@ J_EXPORT J_Status J_CALL J_Camera_GetNodeByName(J_CameraHandle camera, const cha
         if (!opened) return J_ERR_INVALID_HANDLE;
         if (name == nullptr || node == nullptr) return J_ERR_INVALID_PARAMETER;
         std::lock_guard lock(opened->mutex());
-        ArvGcNode* found = arv_gc_get_node(opened->genicam(), name);
-        // Only features are addressed by name: a GenICam tree also holds registers, ports and
-        // formulas.
-        if (found == nullptr || !ARV_IS_GC_FEATURE_NODE(found)) return J_ERR_NODE_NOT_FOUND;
-        *node = HandleOf<J_NodeHandle>(opened->HandleFor(opened, found));
+        const uintptr_t found = opened->FindFeature(opened, name);
+        if (found == 0) return J_ERR_NODE_NOT_FOUND;
+        *node = HandleOf<J_NodeHandle>(found);
         return J_OK;
     });
 }

@@ -36,6 +36,12 @@ struct Factory {
 struct NodeRef {
     std::shared_ptr<Camera> camera;
     void* node = nullptr;  // the ArvGcNode, owned by the camera's GenICam tree
+    // A stand-in of a standard name the camera lacks (Line0Status for a camera with only
+    // LineSelector and LineStatus): read as `node` with the enumeration `selector` set to the
+    // entry `selected` for the read, under the stand-in's own name.
+    void* selector = nullptr;
+    std::string selected;
+    std::string name;
 };
 
 struct EventCondition {

@@ -1,6 +1,9 @@
 #include "sdk/aravis/camera.h"
 
+#include <algorithm>
+
 #include "platform/debug_output.h"
+#include "sdk/aravis/late_release.h"
 
 namespace tvn::aravis {
 
@@ -13,6 +16,15 @@ std::shared_ptr<Camera> Camera::Open(const std::string& camera_id, std::shared_p
         platform::DebugOutput("TvnAravis: cannot open the camera \"" + camera_id +
                               "\": " + error.message());
         status = error.NotFound() ? J_ERR_INVALID_PARAMETER : J_ERR_ERROR;
+        return nullptr;
+    }
+    if (ARV_IS_GV_DEVICE(device.get()) &&
+        !arv_gv_device_is_controller(ARV_GV_DEVICE(device.get()))) {
+        // Aravis opens a camera that another host controls, and every write would be ignored
+        // (or change the camera under that host's stream): it is not ours to open.
+        platform::DebugOutput("TvnAravis: cannot open the camera \"" + camera_id +
+                              "\": another host controls it");
+        status = J_ERR_ACCESS_DENIED;
         return nullptr;
     }
     if (arv_device_get_genicam(device.get()) == nullptr) {
@@ -43,13 +55,33 @@ Camera::Camera(Key /*key*/, std::string id, std::shared_ptr<Factory> factory,
 Camera::~Camera() {
     if (control_lost_handler_ != 0)
         g_signal_handler_disconnect(device_.get(), control_lost_handler_);
+    if (gone()) ReleaseLater(device_.release());
     --factory_->open_cameras;
 }
 
 void Camera::OnControlLost(ArvGvDevice* /*device*/, gpointer camera) {
-    // Called on Aravis's heartbeat thread: it only reports.
-    platform::DebugOutput("TvnAravis: the camera \"" + static_cast<Camera*>(camera)->id_ +
+    // Called on Aravis's heartbeat thread.
+    auto* const lost = static_cast<Camera*>(camera);
+    platform::DebugOutput("TvnAravis: the camera \"" + lost->id_ +
                           "\" stopped answering (control lost)");
+    lost->MarkGone("control lost");
+}
+
+void Camera::MarkGone(const std::string& why) {
+    if (gone_.exchange(true)) return;
+    platform::DebugOutput("TvnAravis: the camera \"" + id_ + "\" is gone (" + why +
+                          "): it is asked nothing more");
+}
+
+J_Status Camera::Failed(const std::string& what, const GErrorSlot& error) {
+    if (error.TimedOut()) MarkGone(what + " timed out");
+    return Report(what, error);
+}
+
+J_Status Camera::RefuseIfGone(const std::string& what) const {
+    if (!gone()) return J_OK;
+    platform::DebugOutput("TvnAravis: " + what + " refused: the camera \"" + id_ + "\" is gone");
+    return J_ERR_ERROR;
 }
 
 uintptr_t Camera::HandleFor(const std::shared_ptr<Camera>& self, ArvGcNode* node) {
@@ -60,6 +92,82 @@ uintptr_t Camera::HandleFor(const std::shared_ptr<Camera>& self, ArvGcNode* node
     ref->node = node;
     const uintptr_t handle = Backend::Instance().nodes.Add(std::move(ref));
     handles_.emplace(node, handle);
+    return handle;
+}
+
+ArvGcNode* Camera::Feature(const char* name) const {
+    ArvGcNode* found = arv_gc_get_node(genicam_, name);
+    // Only features are addressed by name: a GenICam tree also holds registers, ports and
+    // formulas.
+    return found != nullptr && ARV_IS_GC_FEATURE_NODE(found) ? found : nullptr;
+}
+
+uintptr_t Camera::FindFeature(const std::shared_ptr<Camera>& self, const std::string& name) {
+    if (ArvGcNode* found = Feature(name.c_str())) return HandleFor(self, found);
+    if (name == "Line0Status" || name == "Line1Status") return LineStatusStandIn(self, name);
+    // A camera of the standard naming has ExposureTime (microseconds) where others have
+    // ExposureTimeAbs.
+    if (name == "ExposureTimeAbs") {
+        if (ArvGcNode* exposure = Feature("ExposureTime"); exposure && ARV_IS_GC_FLOAT(exposure)) {
+            return HandleFor(self, exposure);
+        }
+    }
+    return 0;
+}
+
+std::vector<std::string> Camera::InputLines(ArvGcNode* selector) {
+    std::vector<std::string> entries;
+    for (const GSList* item = arv_gc_enumeration_get_entries(ARV_GC_ENUMERATION(selector));
+         item != nullptr; item = item->next) {
+        const char* entry = arv_gc_feature_node_get_name(ARV_GC_FEATURE_NODE(item->data));
+        if (entry != nullptr) entries.emplace_back(entry);
+    }
+    ArvGcNode* mode = Feature("LineMode");
+    if (mode == nullptr || !ARV_IS_GC_ENUMERATION(mode) || gone()) return entries;
+    // The lines whose LineMode reads Input, each selected in turn; the camera's own choice of
+    // line is put back.
+    auto* const lines = ARV_GC_ENUMERATION(selector);
+    GErrorSlot error;
+    const char* current = arv_gc_enumeration_get_string_value(lines, error.out());
+    const std::string own = current != nullptr ? current : "";
+    std::vector<std::string> inputs;
+    for (const std::string& entry : entries) {
+        arv_gc_enumeration_set_string_value(lines, entry.c_str(), error.out());
+        if (error.failed()) continue;
+        const char* line_mode =
+            arv_gc_enumeration_get_string_value(ARV_GC_ENUMERATION(mode), error.out());
+        if (!error.failed() && line_mode != nullptr && std::string(line_mode) == "Input") {
+            inputs.push_back(entry);
+        }
+    }
+    if (!own.empty()) arv_gc_enumeration_set_string_value(lines, own.c_str(), error.out());
+    return inputs;
+}
+
+uintptr_t Camera::LineStatusStandIn(const std::shared_ptr<Camera>& self, const std::string& name) {
+    const auto known = stand_ins_.find(name);
+    if (known != stand_ins_.end()) return known->second;
+    ArvGcNode* selector = Feature("LineSelector");
+    ArvGcNode* status = Feature("LineStatus");
+    if (selector == nullptr || status == nullptr || !ARV_IS_GC_ENUMERATION(selector)) return 0;
+    // The entry of the same name (Line0, Line1), else the camera's first or second input line.
+    const std::string wanted = name.substr(0, 5);
+    const std::vector<std::string> lines = InputLines(selector);
+    std::string selected;
+    if (std::find(lines.begin(), lines.end(), wanted) != lines.end()) {
+        selected = wanted;
+    } else if (const size_t position = name == "Line0Status" ? 0 : 1; position < lines.size()) {
+        selected = lines[position];
+    }
+    if (selected.empty()) return 0;
+    auto ref = std::make_shared<NodeRef>();
+    ref->camera = self;
+    ref->node = status;
+    ref->selector = selector;
+    ref->selected = selected;
+    ref->name = name;
+    const uintptr_t handle = Backend::Instance().nodes.Add(std::move(ref));
+    stand_ins_.emplace(name, handle);
     return handle;
 }
 

@@ -27,6 +27,11 @@ bool GErrorSlot::NotFound() const {
            error_->code == ARV_DEVICE_ERROR_NOT_FOUND;
 }
 
+bool GErrorSlot::TimedOut() const {
+    return error_ != nullptr && error_->domain == arv_device_error_quark() &&
+           error_->code == ARV_DEVICE_ERROR_TIMEOUT;
+}
+
 J_Status Report(const std::string& what, const GErrorSlot& error) {
     platform::DebugOutput("TvnAravis: " + what + ": " + error.message());
     return error.status();

@@ -32,6 +32,8 @@ public:
     std::string message() const { return error_ != nullptr ? error_->message : ""; }
     // Aravis knows no device of the ID asked for.
     bool NotFound() const;
+    // The camera did not answer in time.
+    bool TimedOut() const;
     // The contract's status for the failure (J_OK when none).
     J_Status status() const;
 

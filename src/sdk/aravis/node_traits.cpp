@@ -27,6 +27,9 @@ uint32_t AccessModeCode(ArvGcNode* node) {
     if (!arv_gc_feature_node_is_available(feature, error.out()) || error.failed()) {
         return J_ACCESS_NOT_AVAILABLE;
     }
+    // GenICam gives an entry no access mode of its own (Aravis reads it as read-only): one
+    // that is implemented and available can be chosen, which the contract says as read-write.
+    if (ARV_IS_GC_ENUM_ENTRY(node)) return J_ACCESS_READ_WRITE;
     const bool locked = arv_gc_feature_node_is_locked(feature, error.out()) && !error.failed();
     switch (arv_gc_feature_node_get_actual_access_mode(feature)) {
         case ARV_GC_ACCESS_MODE_RO:
@@ -36,7 +39,7 @@ uint32_t AccessModeCode(ArvGcNode* node) {
         case ARV_GC_ACCESS_MODE_RW:
             return locked ? J_ACCESS_READ_ONLY : J_ACCESS_READ_WRITE;
         default:
-            // Categories and entries carry no access mode of their own: they are read.
+            // Categories carry no access mode of their own: they are read.
             return J_ACCESS_READ_ONLY;
     }
 }

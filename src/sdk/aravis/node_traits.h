@@ -9,7 +9,7 @@ namespace tvn::aravis {
 // The contract's codes for a GenICam node of Aravis's tree.
 uint32_t NodeTypeCode(ArvGcNode* node);
 // Not implemented and not available come first: Aravis reports them apart from the access
-// mode; a locked node is read-only.
+// mode; a locked node is read-only; an entry that is implemented and available is read-write.
 uint32_t AccessModeCode(ArvGcNode* node);
 uint32_t VisibilityCode(ArvGcNode* node);
 

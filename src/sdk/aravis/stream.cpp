@@ -6,6 +6,7 @@
 #include "platform/debug_output.h"
 #include "platform/event.h"
 #include "sdk/aravis/camera.h"
+#include "sdk/aravis/late_release.h"
 #include "sdk/common/handle_table.h"
 #include "sdk/common/value_out.h"
 
@@ -223,7 +224,9 @@ J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
         image_limit_ = image_count;
         delivered_ = 0;
         incomplete_ = 0;
-        earlier_underruns_ = 0;
+        skipped_ = FrameGaps{};
+        resent_packets_ = 0;
+        missing_packets_ = 0;
         start_time_us_ = g_get_real_time();
     }
     if (J_Status s = BeginAravisStream()) return s;
@@ -233,6 +236,7 @@ J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
 }
 
 J_Status Stream::BeginAravisStream() {
+    if (J_Status s = camera_->RefuseIfGone("J_DataStream_StartAcquisition")) return s;
     GErrorSlot error;
     GObjectPtr<ArvStream> created;
     {
@@ -282,12 +286,16 @@ void Stream::EndAravisStream() {
     GObjectPtr<ArvStream> ended;
     {
         std::lock_guard lock(mutex_);
-        earlier_underruns_ += Underruns();
+        TakePacketCounts();
         ended = std::move(arv_stream_);
     }
     // Destroying the Aravis stream stops its receiving thread and drops its references of
     // every buffer it held (a revocation checks that none is left).
-    ended.reset();
+    if (!ended || !camera_->gone()) return;
+    // It would also close the camera's stream channel, waiting out the time-out of a camera
+    // that is gone: the buffers are dropped here, the rest is left to the background.
+    arv_stream_stop_thread(ended.get(), TRUE);
+    ReleaseLater(ended.release());
 }
 
 J_Status Stream::Stop(uint32_t flags) {
@@ -300,6 +308,9 @@ J_Status Stream::Stop(uint32_t flags) {
     EndAravisStream();
     std::lock_guard lock(mutex_);
     acquiring_ = false;
+    // What a user tuning the network asks for first; the contract has no item for it.
+    platform::DebugOutput("TvnAravis: packets of the stream: " + std::to_string(resent_packets_) +
+                          " resent, " + std::to_string(missing_packets_) + " missing");
     return J_OK;
 }
 
@@ -319,6 +330,9 @@ void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
         g_object_unref(completed);
         return;
     }
+    // Aravis's own underrun count grows once for every packet that finds no buffer, not once a
+    // frame: the frame IDs tell the frames.
+    skipped_.Add(arv_buffer_get_frame_id(completed));
     if (status != ARV_BUFFER_STATUS_SUCCESS) {
         // An incomplete frame is lost; the buffer goes straight back to be filled again.
         if (incomplete_++ % 100 == 0) {
@@ -358,13 +372,13 @@ void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
     SyncEvent();
 }
 
-uint64_t Stream::Underruns() const {
-    if (!arv_stream_) return 0;
-    guint64 completed = 0;
-    guint64 failures = 0;
-    guint64 underruns = 0;
-    arv_stream_get_statistics(arv_stream_.get(), &completed, &failures, &underruns);
-    return underruns;
+void Stream::TakePacketCounts() {
+    if (!arv_stream_ || !ARV_IS_GV_STREAM(arv_stream_.get())) return;
+    guint64 resent = 0;
+    guint64 missing = 0;
+    arv_gv_stream_get_statistics(ARV_GV_STREAM(arv_stream_.get()), &resent, &missing);
+    resent_packets_ += resent;
+    missing_packets_ += missing;
 }
 
 J_Status Stream::BufferInfo(uintptr_t handle, uint32_t item, void* value, uint32_t* size) const {
@@ -404,18 +418,21 @@ J_Status Stream::BufferInfo(uintptr_t handle, uint32_t item, void* value, uint32
 J_Status Stream::StreamInfo(uint32_t item, void* value, uint32_t* size) const {
     uint64_t result = 0;
     if (item == J_STREAM_INFO_PAYLOAD_SIZE) {
+        if (J_Status s = camera_->RefuseIfGone("J_DataStream_GetStreamInfo \"PayloadSize\"")) {
+            return s;
+        }
         // Asked first: the camera's lock is never taken under the stream's.
         std::lock_guard camera_lock(camera_->mutex());
         GErrorSlot error;
         const gint64 payload =
             arv_device_get_integer_feature_value(camera_->device(), "PayloadSize", error.out());
-        if (error.failed()) return Report("PayloadSize", error);
+        if (error.failed()) return camera_->Failed("PayloadSize", error);
         result = static_cast<uint64_t>(std::max<gint64>(0, payload));
         return CopyValue(result, value, size);
     }
     {
         std::lock_guard lock(mutex_);
-        const uint64_t lost = incomplete_ + earlier_underruns_ + Underruns();
+        const uint64_t lost = incomplete_ + skipped_.missed();
         switch (item) {
             case J_STREAM_INFO_ANNOUNCED:
                 result = announced_.size();

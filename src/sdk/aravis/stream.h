@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/thread.h"
+#include "sdk/aravis/frame_ids.h"
 #include "sdk/aravis/glib_ptr.h"
 #include "sdk/jai_factory.h"
 
@@ -22,7 +23,8 @@ class Camera;
 // a copy, in Aravis buffers over the caller's memory, so that images land where the caller reads
 // them. The Aravis stream lives from the start of acquisition to its stop: while it is stopped
 // Aravis holds none of the buffers. A delivery thread takes each buffer Aravis completes: a whole
-// frame waits to be fetched, an incomplete one is counted as lost and handed back to Aravis.
+// frame waits to be fetched, an incomplete one is counted as lost and handed back to Aravis;
+// frames that found no buffer are counted as lost by the gaps in the frame IDs.
 // The registered event is set while buffers wait to be fetched, and touched only under the
 // stream's lock.
 class Stream {
@@ -82,7 +84,8 @@ private:
     void EndAravisStream();
     void MoveQueuedTo(State state);
     void SyncEvent();
-    uint64_t Underruns() const;
+    // Adds the Aravis stream's resent and missing packets to those of this acquisition.
+    void TakePacketCounts();
 
     std::shared_ptr<Camera> camera_;
     std::mutex control_;  // orders start, stop and the flushes that restart the Aravis stream
@@ -98,8 +101,10 @@ private:
     uint64_t image_limit_ = 0;
     int64_t start_time_us_ = 0;
     uint64_t delivered_ = 0;
-    uint64_t incomplete_ = 0;
-    uint64_t earlier_underruns_ = 0;  // of Aravis streams of this acquisition already ended
+    uint64_t incomplete_ = 0;  // frames Aravis returned incomplete
+    FrameGaps skipped_;        // frames Aravis never returned (no buffer), by the frame IDs
+    uint64_t resent_packets_ = 0;
+    uint64_t missing_packets_ = 0;
     size_t queued_ = 0;
     J_NativeEvent event_ = nullptr;
     uint64_t registration_ = 0;

@@ -411,6 +411,11 @@ void CameraState::SetTimeCodeRate(uint32_t rate) {
     time_code_rate_ = rate;
 }
 
+void CameraState::SetFrameLoss(uint32_t every) {
+    std::lock_guard lock(mutex_);
+    lose_every_ = every;
+}
+
 void CameraState::ApplyGeometry() {
     if (sensor_.width == 0 || sensor_.height == 0) return;
     const auto fit = [this](int size, int offset, int binning, uint32_t sensor) {
@@ -461,6 +466,7 @@ FrameFormat CameraState::CurrentFrameFormat() const {
     format.pixel_format = value_of(pixel_format_);
     format.payload = PayloadLocked();
     format.time_code_rate = time_code_rate_;
+    format.lose_every = lose_every_;
     if (frame_rate_ >= 0) {
         const Node& rate = nodes_[static_cast<size_t>(frame_rate_)];
         if (rate.kind == NodeKind::kFloat) {

@@ -85,6 +85,9 @@ public:
     J_Status SetEntryAccess(int index, std::string_view entry, uint32_t access);
     J_Status SetPattern(int index, std::string_view pattern, uint32_t step_ms);
     void SetTimeCodeRate(uint32_t rate);
+    // Every `every`-th frame the camera sends is lost on the way (0: none), as on a network
+    // that drops packets.
+    void SetFrameLoss(uint32_t every);
 
     // Streaming.
     FrameFormat CurrentFrameFormat() const;
@@ -116,6 +119,7 @@ private:
     std::unordered_map<std::string, int> by_name_;
     const Sensor sensor_;
     uint32_t time_code_rate_;
+    uint32_t lose_every_ = 0;
     const bool boolean_entries_;
 
     // Nodes with couplings, -1 when absent.

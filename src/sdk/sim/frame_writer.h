@@ -14,6 +14,7 @@ struct FrameFormat {
     uint32_t payload = 0;  // image bytes: width x height x bits per pixel / 8
     double frame_rate = 30.0;
     uint32_t time_code_rate = 0;  // frames per second of the LTC time code; 0: none
+    uint32_t lose_every = 0;      // frames N, 2N, ... are lost on the way; 0: none
 };
 
 // Bits per pixel of a GigE Vision pixel format value (bits 16 to 23); 8 when it says none.

@@ -428,7 +428,9 @@ void Stream::Run() {
             next_frame = std::max(next_frame + period, now);
         }
         if (delivery_.paused.load() && !delivery_.TakeCredit()) continue;
-        if (input_.empty()) {
+        const bool lost_on_the_way =
+            format_.lose_every != 0 && (produced_ + 1) % format_.lose_every == 0;
+        if (input_.empty() || lost_on_the_way) {
             ++produced_;
             ++lost_;
             continue;

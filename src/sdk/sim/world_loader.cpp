@@ -392,8 +392,8 @@ bool Flag(const Value& holder, const char* name, bool fallback) {
 
 std::shared_ptr<CameraState> ReadCamera(const Value& spec, std::unordered_set<std::string>& ids) {
     spec.ExpectObject({"manufacturer", "model", "serialNumber", "macAddress", "ipAddress",
-                       "subnetMask", "userName", "cameraIds", "sensor", "timeCodeRate", "features",
-                       "values", "booleanEntries"});
+                       "subnetMask", "userName", "cameraIds", "sensor", "timeCodeRate", "loseEvery",
+                       "features", "values", "booleanEntries"});
     CameraIdentity identity;
     identity.manufacturer = spec.Text("manufacturer", "JAI Corporation");
     identity.model = spec.At("model").Name();
@@ -444,6 +444,7 @@ std::shared_ptr<CameraState> ReadCamera(const Value& spec, std::unordered_set<st
     }
     auto camera = std::make_shared<CameraState>(std::move(identity), std::move(nodes), sensor,
                                                 time_code_rate, boolean_entries);
+    camera->SetFrameLoss(spec.Count("loseEvery", 0));
     if (spec.Has("values")) ApplyValues(*camera, spec.At("values"));
     return camera;
 }

@@ -2,6 +2,7 @@
 
 #include "camera_sdk_library.h"
 #include "host_error.h"
+#include "path_text.h"
 #include "platform/process.h"
 #include "sdk_camera_list.h"
 
@@ -21,7 +22,7 @@ std::optional<bool> SdkSeesCameras(const CommonOptions& options) {
 }  // namespace
 
 std::filesystem::path ExecutableFolder() {
-    return std::filesystem::path(tvn::platform::CurrentExecutablePath()).parent_path();
+    return PathFromText(tvn::platform::CurrentExecutablePath()).parent_path();
 }
 
 std::filesystem::path CameraSdkPath(const CommonOptions& common, const std::filesystem::path& sdk) {

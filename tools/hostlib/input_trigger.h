@@ -38,8 +38,9 @@ public:
     // Waits at most timeout_ms for the armed condition; true when it was met.
     bool Wait(uint32_t timeout_ms);
     bool Fired();
-    // The module's name of input line `line` ("Input 0", ...).
+    // The module's name of input line `line` ("Input 0", ...), and its mask.
     std::string LineName(int line) const;
+    uint32_t LineMask(int line) const { return LineInfo(line).second; }
     // Stores the host's start or stop condition and line in the module, as a recording host
     // keeps them there.
     void StoreStart(LineCondition condition, int line);

@@ -1,6 +1,8 @@
 #include "camera_sdk_library.h"
 
+#include "grabber_module.h"
 #include "host_error.h"
+#include "path_text.h"
 
 namespace tvnhost {
 
@@ -13,12 +15,12 @@ std::string CameraSdkFileName() {
 }
 
 CameraSdkLibrary::CameraSdkLibrary(const std::filesystem::path& path)
-    : path_(path), library_(tvn::platform::DynamicLibrary::Load(path.string())) {
+    : path_(path), library_(LoadLibraryAt(path)) {
     if (!library_) {
         throw HostError(ExitCode::kModule,
                         std::filesystem::exists(path)
-                            ? "cannot load the camera SDK library " + path.string()
-                            : "the camera SDK library " + path.string() + " does not exist");
+                            ? "cannot load the camera SDK library " + PathText(path)
+                            : "the camera SDK library " + PathText(path) + " does not exist");
     }
     Find(Open, "J_Factory_Open");
     Find(Close, "J_Factory_Close");
@@ -33,7 +35,7 @@ void CameraSdkLibrary::Find(Function& function, const std::string& name) {
     function = reinterpret_cast<Function>(library_->FindSymbol(name));
     if (function == nullptr) {
         throw HostError(ExitCode::kModule,
-                        "the camera SDK library " + path_.string() + " has no function " + name);
+                        "the camera SDK library " + PathText(path_) + " has no function " + name);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "host/identifiers.h"
 #include "host_error.h"
 #include "hresult_text.h"
+#include "path_text.h"
 
 namespace tvnhost {
 
@@ -28,14 +29,24 @@ struct GrabberModule::Apartment {
 struct GrabberModule::Apartment {};
 #endif
 
+std::unique_ptr<tvn::platform::DynamicLibrary> LoadLibraryAt(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    return tvn::platform::DynamicLibrary::LoadWide(path.u16string());
+#else
+    return tvn::platform::DynamicLibrary::Load(path.string());
+#endif
+}
+
+std::string MissingModuleMessage(const std::filesystem::path& path) {
+    return "the module " + PathText(path) + " does not exist (--module gives another path)";
+}
+
 std::unique_ptr<tvn::platform::DynamicLibrary> LoadModuleFile(const std::filesystem::path& path) {
-    auto library = tvn::platform::DynamicLibrary::Load(path.string());
+    auto library = LoadLibraryAt(path);
     if (!library) {
         throw HostError(ExitCode::kModule, std::filesystem::exists(path)
-                                               ? "cannot load the module " + path.string()
-                                               : "the module " + path.string() +
-                                                     " does not exist (--module gives "
-                                                     "another path)");
+                                               ? "cannot load the module " + PathText(path)
+                                               : MissingModuleMessage(path));
     }
     return library;
 }
@@ -65,7 +76,7 @@ void GrabberModule::LoadByPath(const std::filesystem::path& path) {
         reinterpret_cast<GetClassObjectFunction>(library_->FindSymbol("DllGetClassObject"));
     if (get_class_object_ == nullptr) {
         throw HostError(ExitCode::kModule,
-                        "the module " + path.string() + " exports no DllGetClassObject");
+                        "the module " + PathText(path) + " exports no DllGetClassObject");
     }
 }
 
@@ -97,7 +108,7 @@ tvn::com::ComPtr<ITavrinGenericGrabber> GrabberModule::CreateGrabber() {
 }
 
 std::string GrabberModule::description() const {
-    return library_ ? path_.string() : std::string("the registered class JAI.TavrinJAI.1");
+    return library_ ? PathText(path_) : std::string("the registered class JAI.TavrinJAI.1");
 }
 
 }  // namespace tvnhost

@@ -11,6 +11,7 @@ enum class ExitCode : int {
     kLoad = 4,      // the grabber's Load failed (no camera, no free camera, ...)
     kOutput = 5,    // the output folder or a file in it cannot be written
     kNoCamera = 6,  // the camera SDK sees no camera
+    kMetrics = 7,   // the metrics endpoint cannot be served (its port taken, say)
 };
 
 }  // namespace tvnhost

@@ -59,6 +59,15 @@ struct GrabOptions {
     int start_line = 0;
     int stop_line = 0;
     int input_delay_ms = 10;
+    // Several cameras, each by its position in the camera list, its serial number or
+    // "model [serial]": one grabber each, all on one timeline.
+    std::vector<std::string> cameras;
+    std::optional<std::filesystem::path> stats;  // one JSON line per camera per second
+    std::optional<std::string> metrics;          // "ADDRESS:PORT" of the metrics endpoint
+    std::optional<int> png_level;                // zlib level of the PNG files; unset: the default
+    // Read and release unsaved (dropped) an image that finds half the buffers filled behind it,
+    // so that the camera always has buffers to fill.
+    bool drop_late = false;
 };
 
 }  // namespace tvnhost

@@ -40,7 +40,7 @@ Grabber::Grabber(GrabberModule& module) : generic_(module.CreateGrabber()) {
 }
 
 void Grabber::Load(const std::string& registry_path) {
-    tvn::com::ScopedBstr path(tvn::platform::AnsiToUtf16(registry_path));
+    tvn::com::ScopedBstr path(tvn::platform::Utf8ToUtf16(registry_path));
     if (!path.Get()) throw HostError(ExitCode::kLoad, "no memory for the registry path");
     HRESULT result = S_OK;
     try {

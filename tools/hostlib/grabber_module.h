@@ -48,6 +48,11 @@ private:
 
 // The module's file name on this system.
 std::string ModuleFileName();
+// The library at `path`, loaded by its wide name on Windows (no code page loses a letter of it);
+// nullptr when it cannot be loaded.
+std::unique_ptr<tvn::platform::DynamicLibrary> LoadLibraryAt(const std::filesystem::path& path);
+// "the module PATH does not exist (--module gives another path)"
+std::string MissingModuleMessage(const std::filesystem::path& path);
 // The module file loaded by path; throws HostError (kModule) when it is missing or cannot be
 // loaded.
 std::unique_ptr<tvn::platform::DynamicLibrary> LoadModuleFile(const std::filesystem::path& path);
