@@ -69,7 +69,7 @@ public:
     void StartGrab() override;
     void StopGrab() override;
 
-    // Image geometry (settings/).
+    // Image geometry (camera/card_geometry.cpp).
     virtual void GetROI(int32_t* width, int32_t* height, int32_t* offset_x, int32_t* offset_y);
     virtual void SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t offset_y);
     virtual int32_t GetBitsPerPixel();
@@ -97,7 +97,7 @@ public:
     void OfferFixedAdjustments();
     FixedAdjustments& fixed_adjustments() { return fixed_adjustments_; }
 
-    // Settings lists (settings/).
+    // Settings lists (camera/card_settings.cpp).
     void RebuildSettings() override;
     void OfferImageFormatSetting();
     int32_t GetImageFormatSetting() override;
