@@ -2,9 +2,9 @@
 // as a real camera runs: the highest rate each keeps up with, losing no frame over 100,000 frames
 // with 8 buffers, the host side's processor time per frame at 20,000 frames per second (the
 // camera's own thread left out), and the delivery latency from the camera completing a frame to
-// the host holding it, at that rate and at a common camera's 1,000 frames per second.
-// bench/README.md has the figures.
-//   paced_bench [--frames N] [--cpu-rate R]
+// the host holding it, at that rate and at a common camera's 1,000 frames per second. The floor
+// of one bare futex hand-off on this machine comes first. bench/README.md has the figures.
+//   paced_bench [--frames N] [--cpu-rate R]... [--no-ladder] [--loop both|grabber|plain]
 
 #include <CLI/CLI.hpp>
 
@@ -22,6 +22,7 @@
 
 #include "com/com_ptr.h"
 #include "com/scoped_bstr.h"
+#include "handoff_floor.h"
 #include "host_cpu.h"
 #include "host_support/grabber_module.h"
 #include "plain_sdk_stream.h"
@@ -61,6 +62,7 @@ struct Trial {
     uint64_t first = 0;  // the first frame's counter
     uint64_t lost = 0;
     double host_cpu_seconds = 0.0;
+    uint64_t context_switches = 0;   // of the whole process, the camera's thread included
     std::vector<double> latency_us;  // one per frame read
     bool failed = false;
 
@@ -141,6 +143,7 @@ public:
         grabber->ReleaseAllImages();
         trial.End();
         trial.host_cpu_seconds = cpu.Seconds();
+        trial.context_switches = cpu.ContextSwitches();
         return trial;
     }
 
@@ -172,6 +175,7 @@ Trial RunPlainLoop(double rate, uint64_t frames) {
     }
     trial.End();
     trial.host_cpu_seconds = cpu.Seconds();
+    trial.context_switches = cpu.ContextSwitches();
     return trial;
 }
 
@@ -198,17 +202,18 @@ std::string RateText(const std::optional<double>& rate) {
 // A common camera's frame rate, at which every thread of the host sleeps between frames.
 constexpr double kCommonCameraRate = 1'000;
 
-void Report(const char* name, const std::optional<double>& highest, double rate, Trial& at_rate,
-            Trial& slow) {
-    std::cout << name << " highest lossless rate " << RateText(highest) << "\n"
-              << "    at " << rate << " frames/s: "
-              << at_rate.host_cpu_seconds * 1e6 / static_cast<double>(at_rate.frames)
-              << " us processor time per frame, latency median " << at_rate.Percentile(0.5)
-              << " us, 99th percentile " << at_rate.Percentile(0.99) << " us (" << at_rate.lost
-              << " lost)\n"
-              << "    at " << kCommonCameraRate << " frames/s: latency median "
-              << slow.Percentile(0.5) << " us, 99th percentile " << slow.Percentile(0.99) << " us ("
-              << slow.lost << " lost)\n";
+double PerFrame(double value, const Trial& trial) {
+    return trial.frames > 0 ? value / static_cast<double>(trial.frames) : 0.0;
+}
+
+void ReportRate(const char* name, double rate, Trial& trial) {
+    std::cout << name << " at " << rate
+              << " frames/s: " << PerFrame(trial.host_cpu_seconds * 1e6, trial)
+              << " us processor time per frame, "
+              << PerFrame(static_cast<double>(trial.context_switches), trial)
+              << " context switches per frame, latency median " << trial.Percentile(0.5)
+              << " us, 99th percentile " << trial.Percentile(0.99) << " us (" << trial.lost
+              << " lost" << (trial.failed ? ", failed" : "") << ")\n";
 }
 
 }  // namespace
@@ -218,16 +223,34 @@ namespace {
 // The whole run; main only turns an exception into a message.
 int Run(int argc, char** argv) {
     uint64_t frames = 100'000;
-    double cpu_rate = 20'000;
+    std::vector<double> cpu_rates{20'000, 5'000, kCommonCameraRate};
+    bool no_ladder = false;
+    std::string loops = "both";
     CLI::App app{"The grabber against the plain SDK loop at camera-paced frame rates"};
     app.add_option("--frames", frames, "frames per trial")->check(CLI::PositiveNumber);
-    app.add_option("--cpu-rate", cpu_rate, "the rate of the processor time comparison")
+    int floor_hand_offs = 20'000;
+    app.add_option("--cpu-rate", cpu_rates, "the rates of the processor time comparison")
         ->check(CLI::Range(1.0, 1'000'000.0));
+    app.add_option("--floor-hand-offs", floor_hand_offs,
+                   "hand-offs of the bare futex floor (0: none)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--no-ladder", no_ladder, "leave out the highest lossless rate");
+    app.add_option("--loop", loops, "the loops to run")
+        ->check(CLI::IsMember({"both", "grabber", "plain"}));
     CLI11_PARSE(app, argc, argv);
+    const bool with_grabber = loops != "plain";
+    const bool with_plain = loops != "grabber";
 
     const tvn::bench::ScopedRunEnvironment environment("tvn-paced-bench");
     tvn::sim::ScopedWorld world;
     tvn::sim::Control::MinimalFill(true);
+
+    if (floor_hand_offs > 0) {
+        const auto floor = tvn::bench::MeasureHandOffFloor(floor_hand_offs);
+        std::cout << std::fixed << std::setprecision(2)
+                  << "one bare futex hand-off: " << floor.cpu_us << " us processor time, "
+                  << floor.wall_us << " us wall time\n";
+    }
 
     int status = 0;
     {
@@ -236,24 +259,34 @@ int Run(int argc, char** argv) {
             std::cerr << "paced_bench: the grabber cannot be loaded\n";
             return 2;
         }
-        const std::vector<double> rates{10'000, 20'000,  30'000,  40'000,  50'000, 60'000,
-                                        80'000, 100'000, 120'000, 150'000, 200'000};
-        std::cout << "highest rate with no frame lost over " << frames << " frames, " << kBuffers
-                  << " buffers\n  grabber:\n";
-        const auto grabber_rate = HighestLosslessRate(
-            rates, frames, [&](double rate, uint64_t count) { return grabber.Run(rate, count); });
-        std::cout << "  plain SDK loop:\n";
-        const auto plain_rate = HighestLosslessRate(rates, frames, RunPlainLoop);
-
-        Trial grabber_cpu = grabber.Run(cpu_rate, frames);
-        Trial plain_cpu = RunPlainLoop(cpu_rate, frames);
-        Trial grabber_slow = grabber.Run(kCommonCameraRate, frames / 10);
-        Trial plain_slow = RunPlainLoop(kCommonCameraRate, frames / 10);
-        std::cout << std::fixed << std::setprecision(2);
-        Report("grabber:       ", grabber_rate, cpu_rate, grabber_cpu, grabber_slow);
-        Report("plain SDK loop:", plain_rate, cpu_rate, plain_cpu, plain_slow);
-        if (grabber_cpu.failed || plain_cpu.failed || grabber_slow.failed || plain_slow.failed) {
-            status = 1;
+        const auto run_grabber = [&](double rate, uint64_t count) {
+            return grabber.Run(rate, count);
+        };
+        if (!no_ladder) {
+            const std::vector<double> rates{10'000, 20'000,  30'000,  40'000,  50'000, 60'000,
+                                            80'000, 100'000, 120'000, 150'000, 200'000};
+            std::cout << "highest rate with no frame lost over " << frames << " frames, "
+                      << kBuffers << " buffers\n";
+            if (with_grabber) {
+                std::cout << "  grabber:\n";
+                const auto highest = HighestLosslessRate(rates, frames, run_grabber);
+                std::cout << "grabber highest lossless rate " << RateText(highest) << "\n";
+            }
+            if (with_plain) {
+                std::cout << "  plain SDK loop:\n";
+                const auto highest = HighestLosslessRate(rates, frames, RunPlainLoop);
+                std::cout << "plain SDK loop highest lossless rate " << RateText(highest) << "\n";
+            }
+        }
+        for (const double rate : cpu_rates) {
+            // The common camera's rate is slow: a tenth of the frames take as long.
+            const uint64_t count = rate == kCommonCameraRate ? frames / 10 : frames;
+            for (const bool is_grabber : {true, false}) {
+                if (is_grabber ? !with_grabber : !with_plain) continue;
+                Trial trial = is_grabber ? run_grabber(rate, count) : RunPlainLoop(rate, count);
+                ReportRate(is_grabber ? "grabber:       " : "plain SDK loop:", rate, trial);
+                if (trial.failed) status = 1;
+            }
         }
     }
     return status;

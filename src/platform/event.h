@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -36,6 +37,10 @@ public:
     // Waits until the event is set or the time-out (milliseconds, or kInfinite) passes.
     // Returns true when the event was set.
     bool Wait(uint32_t timeout_ms = kInfinite);
+    // The longest a waiter looks at this event again before it sleeps, where looking is cheaper
+    // than a sleep and a wake-up (Linux; 50 us unless set; a wait for several events takes the
+    // shortest of theirs). Zero: waiters sleep at once. Windows events always sleep at once.
+    void SetSpinLimit(std::chrono::microseconds limit);
 
     NativeEventHandle native_handle() const;
 

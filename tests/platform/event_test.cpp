@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -134,30 +135,120 @@ TEST(WaitForAnyTest, NoSetIsMissedWhileTheWaitBegins) {
     }
 }
 
-// Two threads hand a turn back and forth, each resetting its own event before it sets the
-// other's: every set after a reset must reach a waiter that is asleep or about to sleep.
-TEST(WaitForAnyTest, EverySetAfterAResetWakesTheWaiter) {
-    constexpr int kRounds = 2000;
+// How a waiter in the hand-off tests below waits: alone on its event or among others, looking
+// again first or sleeping at once (where a wake-up that is lost shows at every hand-off).
+struct HandOff {
+    const char* name;
+    bool among_others;
+    std::chrono::microseconds spin;
+};
+constexpr HandOff kHandOffs[] = {
+    {"alone, looking again first", false, std::chrono::microseconds{50}},
+    {"alone, sleeping at once", false, std::chrono::microseconds{0}},
+    {"among others, looking again first", true, std::chrono::microseconds{50}},
+    {"among others, sleeping at once", true, std::chrono::microseconds{0}},
+};
+
+// Waits for `event` as the hand-off says, with `others` beside it (after it) in a wait for any;
+// true when `event` was set before the long time-out.
+bool HandOffWait(const HandOff& how, ManualResetEvent& event,
+                 std::span<ManualResetEvent* const> others) {
+    if (!how.among_others) return WokenBeforeTimeout([&] { return event.Wait(kLongWait); });
+    std::array<ManualResetEvent*, 4> list{&event};
+    std::copy(others.begin(), others.end(), list.begin() + 1);
+    return WokenBeforeTimeout(
+        [&] { return WaitForAny(std::span(list.data(), others.size() + 1), kLongWait) == 0; });
+}
+
+// Two threads hand a turn back and forth `rounds` times, each resetting its own event before it
+// sets the other's; the partner resets the answer `extra_resets` times more before it sets it.
+// Fails when a set after a reset does not reach a waiter that is asleep or about to sleep.
+void PlayHandOffs(const HandOff& how, int rounds, int extra_resets) {
     ManualResetEvent ping;
     ManualResetEvent pong;
     ManualResetEvent stop;
+    ping.SetSpinLimit(how.spin);
+    pong.SetSpinLimit(how.spin);
     std::atomic<int> answered{0};
     auto partner = Thread::Create([&] {
         const std::array<ManualResetEvent*, 2> list{&stop, &ping};
         while (WaitForAny(list, kLongWait) == 1) {
             ping.Reset();
+            for (int reset = 0; reset < extra_resets; ++reset) pong.Reset();
             ++answered;
             pong.Set();
         }
     });
-    for (int round = 0; round < kRounds; ++round) {
+    ManualResetEvent idle;
+    const std::array<ManualResetEvent*, 1> others{&idle};
+    for (int round = 0; round < rounds; ++round) {
         pong.Reset();
         ping.Set();
-        ASSERT_TRUE(WokenBeforeTimeout([&] { return pong.Wait(kLongWait); })) << "round " << round;
+        ASSERT_TRUE(HandOffWait(how, pong, others)) << how.name << ", round " << round;
     }
     stop.Set();
     ASSERT_TRUE(partner->Join(kInfinite));
-    EXPECT_EQ(answered, kRounds);
+    EXPECT_EQ(answered, rounds) << how.name;
+}
+
+TEST(WaitForAnyTest, EverySetAfterAResetWakesTheWaiter) {
+    for (const HandOff& how : kHandOffs) PlayHandOffs(how, 2000, 0);
+}
+
+// A sleeper on an event is not forgotten when the event is reset, however often, while it
+// sleeps: the next Set still wakes it.
+TEST(WaitForAnyTest, ResetsWhileAThreadSleepsKeepItsWakeUp) {
+    for (const HandOff& how : kHandOffs) PlayHandOffs(how, 1000, 3);
+}
+
+// A sleeping wait for several events is woken by each of them in turn, and reports the one set.
+TEST(WaitForAnyTest, EachEventOfTheListWakesASleepingWait) {
+    constexpr int kRounds = 600;
+    std::array<ManualResetEvent, 3> events;
+    ManualResetEvent answer;
+    ManualResetEvent stop;
+    for (auto& event : events) event.SetSpinLimit(std::chrono::microseconds{0});
+    answer.SetSpinLimit(std::chrono::microseconds{0});
+    const std::array<ManualResetEvent*, 3> list{&events[0], &events[1], &events[2]};
+    std::atomic<int> next{0};
+    auto setter = Thread::Create([&] {
+        while (answer.Wait(kLongWait) && !stop.Wait(0)) {
+            answer.Reset();
+            events[static_cast<std::size_t>(next.load())].Set();
+        }
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        const int expected = round % 3;
+        next = expected;
+        answer.Set();
+        int woken = kWaitFailed;
+        ASSERT_TRUE(WokenBeforeTimeout([&] { return (woken = WaitForAny(list, kLongWait)) >= 0; }))
+            << "round " << round;
+        ASSERT_EQ(woken, expected) << "round " << round;
+        events[static_cast<std::size_t>(expected)].Reset();
+    }
+    stop.Set();
+    answer.Set();
+    ASSERT_TRUE(setter->Join(kInfinite));
+}
+
+// A time-out ends a sleep on an event that is never set, alone or among others, looking again
+// first or not.
+TEST(WaitForAnyTest, ATimeOutEndsTheSleep) {
+    for (const HandOff& how : kHandOffs) {
+        ManualResetEvent never;
+        ManualResetEvent other;
+        never.SetSpinLimit(how.spin);
+        const std::array<ManualResetEvent*, 2> list{&never, &other};
+        const auto start = std::chrono::steady_clock::now();
+        if (how.among_others) {
+            EXPECT_EQ(WaitForAny(list, 20), kWaitTimeout) << how.name;
+        } else {
+            EXPECT_FALSE(never.Wait(20)) << how.name;
+        }
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20))
+            << how.name;
+    }
 }
 
 }  // namespace

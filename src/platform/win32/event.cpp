@@ -57,6 +57,8 @@ bool ManualResetEvent::Wait(uint32_t timeout_ms) {
     return WaitForSingleObject(impl_->handle.get(), timeout_ms) == WAIT_OBJECT_0;
 }
 
+void ManualResetEvent::SetSpinLimit(std::chrono::microseconds) {}
+
 NativeEventHandle ManualResetEvent::native_handle() const {
     return impl_->handle.get();
 }
