@@ -52,7 +52,7 @@ void BM_CommitFrame(benchmark::State& state) {
             state.SkipWithError("the recording test plug-in is not beside the benchmark");
             return;
         }
-        list.SetTimeSource(std::move(source), true);
+        list.time_sources().SetTimeSource(std::move(source), true);
     }
     const uint64_t allocations = tvn::bench::AllocationCount();
     for ([[maybe_unused]] auto _ : state) {

@@ -1,22 +1,23 @@
 // The two walks over the camera's feature tree: the extra features picked when a camera is
 // opened, and the catalogue of groups and features refilled after every settings rebuild.
 
+#include "advanced/feature_tree_walk.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
-#include "camera/camera_directory.h"
 #include "camera/debug_log.h"
-#include "camera/jai_card.h"
 #include "platform/text.h"
 #include "settings/bounds.h"
+#include "settings/feature_node.h"
 
 using tvn::platform::AnsiToUtf16;
+using tvn::settings::FeatureNode;
 
 namespace {
 
-constexpr uint32_t kNodeNameSize = 256;
 constexpr uint32_t kDisplayNameSize = 128;
 constexpr const char kRoot[] = "Root";
 
@@ -48,122 +49,44 @@ FeatureKind KindOfNodeType(uint32_t type) {
     }
 }
 
-}  // namespace
-
-uint32_t CJAICard::CountChildren(const char* parent) {
-    uint32_t count = 0;
-    last_result_ = J_Camera_GetNumOfSubFeatures(camera_handle_, parent, &count);
-    // A count that cannot be read gives no children, never a bound of whatever was there.
-    return last_result_ == J_OK ? count : 0;
+std::optional<std::string> ChildNameAt(J_CameraHandle camera, const char* parent,
+                                       uint32_t position) {
+    FeatureNode child = FeatureNode::ChildAt(camera, parent, position);
+    if (!child.found()) return std::nullopt;
+    return child.Name();
 }
 
-J_NodeHandle CJAICard::ChildAt(const char* parent, uint32_t position) {
-    J_NodeHandle node = nullptr;
-    last_result_ = J_Camera_GetSubFeatureByIndex(camera_handle_, parent, position, &node);
-    return last_result_ == J_OK ? node : nullptr;
+void CatalogueEntries(CAdvanceSettingsStruct& catalogue, int32_t group, int32_t feature,
+                      FeatureNode& node) {
+    node.ForEachChoice(true, kDisplayNameSize, [&](const std::string& name, int32_t position) {
+        catalogue.AddEnumEntry(group, feature, AnsiToUtf16(name), position);
+    });
 }
 
-std::optional<std::string> CJAICard::ReadNodeName(J_NodeHandle node) {
-    std::array<char, kNodeNameSize> buffer{};
-    uint32_t size = kNodeNameSize;
-    last_result_ = J_Node_GetName(node, buffer.data(), &size, 0);
-    if (last_result_ != J_OK) return std::nullopt;
-    buffer.back() = '\0';
-    return std::string(buffer.data());
-}
-
-std::optional<std::string> CJAICard::ChildNameAt(const char* parent, uint32_t position) {
-    const J_NodeHandle child = ChildAt(parent, position);
-    if (child == nullptr) return std::nullopt;
-    return ReadNodeName(child);
-}
-
-void CJAICard::BuildExtraFeatureList() {
-    directory_.LoadAddedFeatures(*this);
-    extra_features_.clear();
-    const uint32_t root_count = CountChildren(kRoot);
-    for (uint32_t i = 0; i < root_count; ++i) {
-        const std::optional<std::string> category = ChildNameAt(kRoot, i);
-        if (!category) continue;
-        const bool whole = std::find(kWholeCategories.begin(), kWholeCategories.end(), *category) !=
-                           kWholeCategories.end();
-        const auto added = added_features_.find(*category);
-        if (!whole && added == added_features_.end()) continue;
-        const uint32_t count = CountChildren(category->c_str());
-        for (uint32_t k = 0; k < count; ++k) {
-            std::optional<std::string> name = ChildNameAt(category->c_str(), k);
-            if (!name) continue;
-            if (whole) {
-                extra_features_.push_back(std::move(*name));
-                continue;
-            }
-            // Taken once, however often the added features name it.
-            const std::vector<std::string>& wanted = added->second;
-            if (std::find(wanted.begin(), wanted.end(), *name) != wanted.end()) {
-                extra_features_.push_back(std::move(*name));
-            }
-        }
-    }
-    directory_.ClearAddedFeatures(*this);
-}
-
-void CJAICard::FillGigEVisionStruct() {
-    Clear();
-    SetStoreName(u"JAI GigE Camera");
-    const uint32_t root_count = CountChildren(kRoot);
-    for (uint32_t i = 0; i < root_count; ++i) {
-        const J_NodeHandle category = ChildAt(kRoot, i);
-        if (category == nullptr) continue;
-        uint32_t type = 0;
-        last_result_ = J_Node_GetType(category, &type);
-        if (last_result_ != J_OK || type != J_NODE_CATEGORY) continue;
-        const std::optional<std::string> category_name = ReadNodeName(category);
-        if (!category_name) continue;
-        const auto group = static_cast<int32_t>(i);
-        AddGroup(AnsiToUtf16(*category_name), group);
-        const uint32_t count = CountChildren(category_name->c_str());
-        for (uint32_t j = 0; j < count; ++j) {
-            const J_NodeHandle child = ChildAt(category_name->c_str(), j);
-            if (child == nullptr) continue;
-            const std::optional<std::string> name = ReadNodeName(child);
-            if (!name || IsReservedFeature(*name)) continue;
-            CatalogueFeature(group, static_cast<int32_t>(j), child, *name);
-        }
-    }
-    tvn::camera::LogPlain("FillGigEVisionStruct OK");
-}
-
-void CJAICard::CatalogueFeature(int32_t group, int32_t feature, J_NodeHandle node,
-                                const std::string& name) {
-    uint32_t visibility = 0;
-    last_result_ = J_Node_GetVisibility(node, &visibility);
-    if (last_result_ != J_OK) visibility = 0;
-    uint32_t type = 0;
-    last_result_ = J_Node_GetType(node, &type);
-    const FeatureKind kind =
-        last_result_ == J_OK ? KindOfNodeType(type) : FeatureKind::kUnsupported;
+void CatalogueFeature(CAdvanceSettingsStruct& catalogue, int32_t group, int32_t feature,
+                      FeatureNode& node, const std::string& name) {
+    const uint32_t visibility = node.Visibility().value_or(0);
+    const std::optional<uint32_t> type = node.Type();
+    const FeatureKind kind = type ? KindOfNodeType(*type) : FeatureKind::kUnsupported;
     if (kind == FeatureKind::kUnsupported) return;
-    AddGroupFeature(group, feature, AnsiToUtf16(name), kind, static_cast<int32_t>(visibility));
+    catalogue.AddGroupFeature(group, feature, AnsiToUtf16(name), kind,
+                              static_cast<int32_t>(visibility));
     switch (kind) {
         case FeatureKind::kEnumeration:
-            CatalogueEntries(group, feature, node);
+            CatalogueEntries(catalogue, group, feature, node);
             break;
         case FeatureKind::kInteger: {
-            int64_t minimum = 0;
-            int64_t maximum = 0;
-            if (J_Node_GetMinInt64(node, &minimum) != J_OK) minimum = 0;
-            if (J_Node_GetMaxInt64(node, &maximum) != J_OK) maximum = 0;
+            const int64_t minimum = node.IntegerMinimum();
+            const int64_t maximum = node.IntegerMaximum();
             // Held at the 32-bit range, so that a wide maximum does not read as -1.
-            SetIntegerRange(group, feature, tvn::settings::ClampBound(minimum),
-                            tvn::settings::ClampBound(maximum), 0);
+            catalogue.SetIntegerRange(group, feature, tvn::settings::ClampBound(minimum),
+                                      tvn::settings::ClampBound(maximum), 0);
             break;
         }
         case FeatureKind::kFloat: {
-            double minimum = 0.0;
-            double maximum = 0.0;
-            if (J_Node_GetMinDouble(node, &minimum) != J_OK) minimum = 0.0;
-            if (J_Node_GetMaxDouble(node, &maximum) != J_OK) maximum = 0.0;
-            SetDoubleRange(group, feature, minimum, maximum, 0);
+            const double minimum = node.DoubleMinimum();
+            const double maximum = node.DoubleMaximum();
+            catalogue.SetDoubleRange(group, feature, minimum, maximum, 0);
             break;
         }
         default:
@@ -171,18 +94,60 @@ void CJAICard::CatalogueFeature(int32_t group, int32_t feature, J_NodeHandle nod
     }
 }
 
-void CJAICard::CatalogueEntries(int32_t group, int32_t feature, J_NodeHandle node) {
-    uint32_t count = 0;
-    last_result_ = J_Node_GetNumOfEnumEntries(node, &count);
-    if (last_result_ != J_OK) count = 0;
-    for (uint32_t k = 0; k < count; ++k) {
-        J_NodeHandle entry = nullptr;
-        last_result_ = J_Node_GetEnumEntryByIndex(node, k, &entry);
-        // The entry index is the position among all entries, so offered indexes have gaps.
-        if (last_result_ != J_OK || entry == nullptr || !IsReadWrite(entry)) continue;
-        const std::optional<std::string> display_name = ReadDisplayName(entry, kDisplayNameSize);
-        if (display_name) {
-            AddEnumEntry(group, feature, AnsiToUtf16(*display_name), static_cast<int32_t>(k));
+}  // namespace
+
+namespace tvn::advanced {
+
+std::vector<std::string> PickExtraFeatures(J_CameraHandle camera,
+                                           const AddedFeatures& added_features) {
+    std::vector<std::string> extra_features;
+    const uint32_t root_count = FeatureNode::CountChildren(camera, kRoot);
+    for (uint32_t i = 0; i < root_count; ++i) {
+        const std::optional<std::string> category = ChildNameAt(camera, kRoot, i);
+        if (!category) continue;
+        const bool whole = std::find(kWholeCategories.begin(), kWholeCategories.end(), *category) !=
+                           kWholeCategories.end();
+        const auto added = added_features.find(*category);
+        if (!whole && added == added_features.end()) continue;
+        const uint32_t count = FeatureNode::CountChildren(camera, category->c_str());
+        for (uint32_t k = 0; k < count; ++k) {
+            std::optional<std::string> name = ChildNameAt(camera, category->c_str(), k);
+            if (!name) continue;
+            if (whole) {
+                extra_features.push_back(std::move(*name));
+                continue;
+            }
+            // Taken once, however often the added features name it.
+            const std::vector<std::string>& wanted = added->second;
+            if (std::find(wanted.begin(), wanted.end(), *name) != wanted.end()) {
+                extra_features.push_back(std::move(*name));
+            }
         }
     }
+    return extra_features;
 }
+
+void FillCatalogue(J_CameraHandle camera, CAdvanceSettingsStruct& catalogue) {
+    catalogue.Clear();
+    catalogue.SetStoreName(u"JAI GigE Camera");
+    const uint32_t root_count = FeatureNode::CountChildren(camera, kRoot);
+    for (uint32_t i = 0; i < root_count; ++i) {
+        FeatureNode category = FeatureNode::ChildAt(camera, kRoot, i);
+        if (!category.found() || category.Type() != J_NODE_CATEGORY) continue;
+        const std::optional<std::string> category_name = category.Name();
+        if (!category_name) continue;
+        const auto group = static_cast<int32_t>(i);
+        catalogue.AddGroup(AnsiToUtf16(*category_name), group);
+        const uint32_t count = FeatureNode::CountChildren(camera, category_name->c_str());
+        for (uint32_t j = 0; j < count; ++j) {
+            FeatureNode child = FeatureNode::ChildAt(camera, category_name->c_str(), j);
+            if (!child.found()) continue;
+            const std::optional<std::string> name = child.Name();
+            if (!name || IsReservedFeature(*name)) continue;
+            CatalogueFeature(catalogue, group, static_cast<int32_t>(j), child, *name);
+        }
+    }
+    tvn::camera::LogPlain("FillGigEVisionStruct OK");
+}
+
+}  // namespace tvn::advanced

@@ -6,9 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "buffers/time_code.h"
 #include "platform/clock.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -29,41 +27,11 @@ CTripleList::CTripleList()
 CTripleList::CTripleList(double counter_reading)
     : read_position_(filled_.end()),
       read_event_(EventName("ReadEvent", counter_reading), false),
-      grab_event_(EventName("GrabEvent", counter_reading), false) {
-    timebase_.AttachSharedTimebase();
-}
+      grab_event_(EventName("GrabEvent", counter_reading), false) {}
 
 // Members release the rest: buffers (also any left queued, which only happens when the card
-// is destroyed without stopping), events and the timebase view. A plug-in still initialised
-// (the list is destroyed while grabbing) is uninitialised before it goes.
-CTripleList::~CTripleList() {
-    DropTimeSource();
-}
-
-bool CTripleList::StampImage(CImageWrapper* record) {
-    if (record == nullptr) return false;
-    ImageHeader* header = record->GetHeader();
-    return timebase_.GetTimebaseStamp(header->seconds, header->milliseconds, header->microseconds);
-}
-
-void CTripleList::WriteRegistryBinary(std::string_view name, const void* data, uint32_t size) {
-    if (data == nullptr && size != 0) return;
-    if (auto key = OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite)) {
-        key->WriteBinary(name, data, size);
-    }
-}
-
-void CTripleList::WriteRegistryDword(uint32_t value, std::string_view name) {
-    if (auto key = OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite)) {
-        key->WriteDword(name, value);
-    }
-}
-
-void CTripleList::WriteRegistryString(std::string_view text, std::string_view name) {
-    if (auto key = OpenSettingsKey(tvn::platform::RegistryAccess::kReadWrite)) {
-        key->WriteString(name, text);
-    }
-}
+// is destroyed without stopping), events and the time sources.
+CTripleList::~CTripleList() = default;
 
 void CTripleList::DeleteCurrentImage() {
     CriticalSectionLock filled_lock(filled_lock_);
@@ -173,14 +141,7 @@ bool CTripleList::CommitFilledBuffer() {
                 // A record without data is only moved on, so that every record stays in one
                 // list and the draining loops of StartGrab and StopGrab end.
                 if (record->data() != nullptr) {
-                    StampImage(record);
-                    ProcessWithTimeSource(record->GetHeader());
-                    if (const int32_t offset = time_offset_; offset != 0) {
-                        ApplyTimeOffset(*record->GetHeader(), offset);
-                    }
-                    if (const int32_t offset = time_code_offset_; offset != 0) {
-                        AdjustTimeCode(record->data(), offset, time_code_frame_rate_);
-                    }
+                    time_sources_.Stamp(*record->GetHeader(), record->data());
                 }
                 filled_.splice_back(queued_, queued_.begin());
                 committed = true;
@@ -205,7 +166,7 @@ ImageHeader* CTripleList::GetNextImage(bool& waited) {
 
 void CTripleList::StartGrab() {
     DropKeptWakes();
-    if (const auto source = CurrentTimeSource()) source->ClearEvents();
+    time_sources_.ClearEvents();
     {
         CriticalSectionLock filled_lock(filled_lock_);
         CriticalSectionLock free_lock(free_lock_);
@@ -226,7 +187,7 @@ void CTripleList::StartGrab() {
 }
 
 void CTripleList::StopGrab() {
-    UninitializeTimeSource();
+    time_sources_.Uninitialize();
     // Buffers queued but never filled end in the filled list, stamped with the stop time.
     while (CommitFilledBuffer()) {
     }
@@ -286,18 +247,6 @@ int64_t CTripleList::AllocationSize(int64_t image_bytes) const {
     const int64_t bytes = image_bytes + 8;
     const int64_t granularity = allocation_granularity_;
     return bytes % granularity == 0 ? bytes : (bytes / granularity + 1) * granularity;
-}
-
-void CTripleList::SetRegistryBasePath(const std::u16string& path) {
-    registry_base_path_ = path;
-    settings_key_path_ = path;
-}
-
-std::unique_ptr<tvn::platform::RegistryKey> CTripleList::OpenSettingsKey(
-    tvn::platform::RegistryAccess access) const {
-    return tvn::platform::RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
-                                                    tvn::platform::Utf16ToAnsi(settings_key_path_),
-                                                    access);
 }
 
 CJAIImage* CTripleList::MoveQueuedToFront(const uint8_t* data) {

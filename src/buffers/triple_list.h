@@ -14,9 +14,7 @@
 #include "platform/critical_section.h"
 #include "platform/event.h"
 #include "platform/memory_status.h"
-#include "platform/registry.h"
-#include "timesource/shared_timebase.h"
-#include "timesource/time_stamp.h"
+#include "timesource/time_source_manager.h"
 
 // The hand-over point between the camera stream and the host. It owns every image buffer and
 // keeps each in exactly one of three lists: free (empty buffers), queued (handed to the data
@@ -39,15 +37,6 @@ public:
     CTripleList(const CTripleList&) = delete;
     CTripleList& operator=(const CTripleList&) = delete;
 
-    // Writes the shared timebase's time into the record's header; false for a null record.
-    virtual bool StampImage(CImageWrapper* record);
-    // Lets the time-source plug-in rework the header; false without a plug-in. A plug-in that
-    // fails is dropped, and the system clock is used from then on.
-    virtual bool ProcessWithTimeSource(ImageHeader* header);
-    // Write one value into the settings key below HKEY_CURRENT_USER; failures are ignored.
-    virtual void WriteRegistryBinary(std::string_view name, const void* data, uint32_t size);
-    virtual void WriteRegistryDword(uint32_t value, std::string_view name);
-    virtual void WriteRegistryString(std::string_view text, std::string_view name);
     virtual ~CTripleList();
     virtual void AllocateBuffers(int32_t count) = 0;
     virtual void ReallocateBuffers() = 0;
@@ -70,7 +59,7 @@ public:
     virtual void StartGrab();
     virtual void StopGrab();
     // Reads the time source configuration again; called by StartGrab once the lists are reset.
-    virtual void LoadTimeSource();
+    virtual void LoadTimeSource() { time_sources_.Load(); }
 
     // The host's wake-ups: each ends the current wait of its thread or, when that thread is not
     // waiting, its next call, so that a wake-up is never lost: the host's stop sequence may
@@ -96,42 +85,9 @@ public:
     std::size_t QueuedCount() const { return queued_.size(); }
     std::size_t RetiredCount() const { return retired_.size(); }
 
-    std::u16string GetRegistryBasePath() const { return registry_base_path_; }
-    // Sets the settings key path to the same text.
-    void SetRegistryBasePath(const std::u16string& path);
-    const std::u16string& SubKeyText() const { return sub_key_text_; }
-    void SetSubKeyText(const std::u16string& text) { sub_key_text_ = text; }
-    const std::u16string& SettingsKeyPath() const { return settings_key_path_; }
-    void SetSettingsKeyPath(const std::u16string& path) { settings_key_path_ = path; }
-    // Creates or opens the settings key below HKEY_CURRENT_USER; null on failure.
-    std::unique_ptr<tvn::platform::RegistryKey> OpenSettingsKey(
-        tvn::platform::RegistryAccess access) const;
-
-    // The time source manager (timesource/time_source_manager.cpp). The stream thread calls
-    // the plug-in under the time source lock, which a change of the time source takes too; the
-    // host's queries take a reference to the plug-in under that lock and call it outside, so
-    // that no plug-in is dropped while it is being called. The corrections are atomic because
-    // a host may start acquisition again while the stream thread runs.
-    CTimeStamp* TimeSource() const;
-    // Installs a time source; `initialised` tells whether it must be uninitialised when
-    // dropped.
-    void SetTimeSource(std::unique_ptr<CTimeStamp> source, bool initialised = false) {
-        ReplaceTimeSource(std::move(source), initialised);
-    }
-    int32_t TimeOffset() const { return time_offset_; }
-    void SetTimeOffset(int32_t microseconds) { time_offset_ = microseconds; }
-    int32_t TimeCodeOffset() const { return time_code_offset_; }
-    void SetTimeCodeOffset(int32_t frames) { time_code_offset_ = frames; }
-    int32_t TimeCodeFrameRate() const { return time_code_frame_rate_; }
-    void SetTimeCodeFrameRate(int32_t frames_per_second) {
-        time_code_frame_rate_ = frames_per_second;
-    }
-    // The host's queries; without a time source they answer as the system clock does.
-    int32_t GetTimeSourceSyncStatus() const;
-    int32_t IsTimeSourceGPSSupported() const;
-    // Always true.
-    bool ReadTimeSourceGPSData(int32_t value, bool flag) const;
-    uint8_t StopTimeSourceGPSData() const;
+    // Stamps every committed image (timesource/time_source_manager.h).
+    TimeSourceManager& time_sources() { return time_sources_; }
+    const TimeSourceManager& time_sources() const { return time_sources_; }
 
     // For the stream thread: finds the queued record whose data starts at `data` and moves it
     // to the front of the queued list, so that the next commit takes it. Null when none matches.
@@ -160,15 +116,6 @@ private:
     explicit CTripleList(double counter_reading);
     tvn::platform::CriticalSection& LockOf(ListId list);
     RecordList& ListOf(ListId list);
-    // The time source a host query may call, held for the query's length.
-    std::shared_ptr<CTimeStamp> CurrentTimeSource() const;
-    // Makes `next` the time source. The one it replaces is uninitialised when it was
-    // initialised and not yet uninitialised, then released (destroyed once no query holds it).
-    void ReplaceTimeSource(std::shared_ptr<CTimeStamp> next, bool initialised);
-    // Back to the system clock.
-    void DropTimeSource() { ReplaceTimeSource(nullptr, false); }
-    // Stopping: the plug-in is uninitialised.
-    void UninitializeTimeSource();
     // Removes one record of `from` (whose lock the caller holds): retired while the data stream
     // has it announced, freed otherwise.
     void RetireOrFree(RecordList& from, RecordList::iterator position);
@@ -180,7 +127,6 @@ private:
     // thread that a wake-up already released still returns.
     void DropKeptWakes();
 
-    std::u16string registry_base_path_;
     RecordList filled_;
     RecordList free_;
     RecordList queued_;
@@ -202,14 +148,5 @@ private:
     std::atomic<int32_t> current_usage_{0};
     std::atomic<int32_t> maximum_usage_{0};
     int32_t allocation_granularity_ = 512;
-    std::shared_ptr<CTimeStamp> time_source_;
-    bool time_source_initialised_ = false;
-    // Held to change time_source_ and by a host query to take its reference.
-    mutable tvn::platform::CriticalSection time_source_lock_;
-    std::atomic<int32_t> time_offset_{0};
-    std::atomic<int32_t> time_code_offset_{0};
-    std::atomic<int32_t> time_code_frame_rate_{30};
-    SharedTimebase timebase_;
-    std::u16string sub_key_text_;
-    std::u16string settings_key_path_;
+    TimeSourceManager time_sources_;
 };

@@ -67,12 +67,12 @@ void CJAICard::StartGrab() {
     CreateStream(0, static_cast<uint32_t>(
                         std::min(AllocationSize(GetImageBytes()), int64_t{kMaxBufferSize})));
     // The camera is started even without a stream: no image arrives then.
-    RunNodeCommand(camera_handle_, "AcquisitionStart");
+    RunNodeCommand(session_.handle(), "AcquisitionStart");
 }
 
 void CJAICard::StopGrab() {
     const tvn::platform::CriticalSectionLock lock(acquisition_lock_);
-    RunNodeCommand(camera_handle_, "AcquisitionStop");
+    RunNodeCommand(session_.handle(), "AcquisitionStop");
     TerminateStream();
     CTripleList::StopGrab();
     acquiring_ = false;
@@ -85,7 +85,7 @@ bool CJAICard::CreateStream(uint32_t stream_index, uint32_t buffer_size) {
     if (data_stream_handle_ == nullptr) {
         LogPrefixed("Step 1 Create Data Stream");
         const J_Status created =
-            J_Camera_CreateDataStream(camera_handle_, stream_index, &data_stream_handle_);
+            J_Camera_CreateDataStream(session_.handle(), stream_index, &data_stream_handle_);
         if (created != J_OK || data_stream_handle_ == nullptr) {
             data_stream_handle_ = nullptr;
             return false;

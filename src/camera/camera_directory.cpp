@@ -102,3 +102,19 @@ int32_t CameraDirectory::GetUniqueNumOfCameras() {
     LogPlain("CJAICard::GetUniqueNumOfCameras()--- 3");
     return static_cast<int32_t>(camera_table_.size());
 }
+
+bool CameraDirectory::AttachInUseTable() {
+    return in_use_table_.Attach();
+}
+
+bool CameraDirectory::IsCameraInUse(const char* mac) {
+    return in_use_table_.IsInUse(mac);
+}
+
+bool CameraDirectory::SetInUseCamera(const char* mac) {
+    return in_use_table_.SetInUse(mac);
+}
+
+void CameraDirectory::SetUnuseCamera(const char* mac) {
+    in_use_table_.SetUnuse(mac);
+}

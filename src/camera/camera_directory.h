@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "camera/camera_session.h"
+#include "camera/camera_user.h"
 #include "camera/in_use_table.h"
 #include "platform/critical_section.h"
 #include "sdk/jai_factory.h"
-
-class CJAICard;
 
 // The process's camera directory: the SDK factory shared by every camera card, the table of
 // cameras (one entry per MAC address) and the cross-process table of cameras in use. Host
@@ -37,18 +37,20 @@ public:
 
     // Chooses, opens, configures and reserves a camera for a card under construction. Throws a
     // message text when none can be; the card then holds neither camera nor factory reference.
-    void SelectAndOpenCamera(CJAICard& card);
-    // Opens a camera on the shared factory; null on failure (the result is the card's last one).
-    J_CameraHandle OpenCameraById(CJAICard& card, const char* camera_id);
+    void SelectAndOpenCamera(CameraUser& card);
+    // Opens a camera on the shared factory; null on failure.
+    J_CameraHandle OpenCameraById(const char* camera_id);
+    // Opens the camera of the session's camera ID into the session; false on failure.
+    bool OpenSessionCamera(CameraSession& session);
     // Maximum image size, zero offsets, pixel format, settings key path, saved settings.
-    void ApplyDefaultParameters(CJAICard& card);
-    bool ReadLastCamera(CJAICard& card, char* mac, size_t size);
-    void SaveLastCamera(CJAICard& card, const char* mac);
+    void ApplyDefaultParameters(CameraUser& card);
+    bool ReadLastCamera(CameraUser& card, char* mac, size_t size);
+    void SaveLastCamera(CameraUser& card, const char* mac);
     // Rebuilds the card's added-feature map from the defaults and the AddFeature value.
-    void LoadAddedFeatures(CJAICard& card);
-    void ClearAddedFeatures(CJAICard& card);
+    void LoadAddedFeatures(CameraUser& card);
+    void ClearAddedFeatures(CameraUser& card);
     // Unmarks and closes the card's camera, then gives its factory reference back.
-    void ReleaseCamera(CJAICard& card);
+    void ReleaseCamera(CameraUser& card);
 
     // The cross-process table of cameras in use (in_use_table.h).
     bool AttachInUseTable();

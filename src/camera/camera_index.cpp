@@ -12,6 +12,7 @@
 #include "camera/jai_card.h"
 #include "camera/sdk_release.h"
 #include "platform/text.h"
+#include "settings/settings_texts.h"
 
 using tvn::camera::CloseCamera;
 using tvn::camera::LogPlain;
@@ -38,7 +39,7 @@ TextBuffer ReadCameraInfo(J_FactoryHandle factory, const char* camera_id, J_Came
 bool CJAICard::BuildCameraList() {
     const auto& table = directory_.camera_table();
     if (table.empty()) return false;
-    AddSetting(u"Camera List", 0, static_cast<CCameraIndex*>(this));
+    AddSetting(tvn::settings::texts::kCameraListName, 0, static_cast<CCameraIndex*>(this));
     int32_t position = 0;
     for (const auto& entry : table) {
         const char* camera_id = entry.second.c_str();
@@ -59,7 +60,7 @@ bool CJAICard::BuildCameraList() {
 int32_t CJAICard::GetCameraIndex() {
     int32_t position = 0;
     for (const auto& entry : directory_.camera_table()) {
-        if (entry.second == camera_id_) break;
+        if (entry.second == session_.camera_id()) break;
         ++position;
     }
     return position;
@@ -69,7 +70,7 @@ void CJAICard::SetCameraIndex(int32_t position) {
     const auto& table = directory_.camera_table();
     if (table.empty() || position < 0 || static_cast<size_t>(position) >= table.size()) return;
     const auto& [mac, camera_id] = *std::next(table.begin(), position);
-    if (camera_id == camera_id_) return;
+    if (camera_id == session_.camera_id()) return;
     // The stream and the host hold the frame buffers that a switch would make anew.
     if (IsAcquiring()) {
         LogPrefixed("The camera cannot be changed while grabbing");
@@ -80,7 +81,7 @@ void CJAICard::SetCameraIndex(int32_t position) {
     const auto in_use_lock = directory_.LockInUseTable();
     LogPrefixed("Check if the cameras is free");
     if (directory_.IsCameraInUse(mac.c_str())) return;
-    const J_CameraHandle camera = directory_.OpenCameraById(*this, camera_id.c_str());
+    const J_CameraHandle camera = directory_.OpenCameraById(camera_id.c_str());
     if (camera == nullptr) return;
     // Marked before the previous camera is given back and before it is configured: a camera
     // this process holds is never taken by another, also when its configuration fails (the
@@ -93,24 +94,22 @@ void CJAICard::SetCameraIndex(int32_t position) {
 
     // The monitoring threads read the lines through the camera handle: none reads through the
     // camera closed here.
-    auto handle_lock = LockCameraHandleForChange();
-    if (camera_handle_ != nullptr) {
+    auto handle_lock = session_.LockForChange();
+    if (session_.is_open()) {
         LogPrefixed("Get the MAC address for the previous camera");
         TextBuffer previous{};
         uint32_t size = kTextSize;
-        last_result_ = J_Factory_GetCameraInfo(directory_.factory_handle(), camera_id_,
-                                               J_CAMERA_INFO_MAC_ADDRESS, previous.data(), &size);
+        const J_Status found =
+            J_Factory_GetCameraInfo(directory_.factory_handle(), session_.camera_id(),
+                                    J_CAMERA_INFO_MAC_ADDRESS, previous.data(), &size);
         previous.back() = '\0';
         LogPrefixed("Set previous camera free");
         // Without its MAC address the camera cannot be found in the in-use table.
-        if (last_result_ == J_OK) directory_.SetUnuseCamera(previous.data());
-        CloseCamera(camera_handle_);
+        if (found == J_OK) directory_.SetUnuseCamera(previous.data());
     }
-    camera_handle_ = camera;
+    session_.Replace(camera, handle_lock);
     handle_lock.unlock();
-    const size_t length = std::min(camera_id.size(), sizeof camera_id_ - 1);
-    std::memcpy(camera_id_, camera_id.data(), length);
-    camera_id_[length] = '\0';
+    session_.SetCameraId(camera_id);
 
     directory_.ApplyDefaultParameters(*this);
     ReallocateBuffers();

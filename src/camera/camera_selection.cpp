@@ -2,11 +2,9 @@
 #include <cstring>
 
 #include "camera/camera_directory.h"
+#include "camera/camera_texts.h"
 #include "camera/debug_log.h"
-#include "camera/jai_card.h"
-#include "camera/sdk_release.h"
 
-using tvn::camera::CloseCamera;
 using tvn::camera::LogPlain;
 using tvn::camera::LogPrefixed;
 
@@ -21,9 +19,10 @@ void CopyText(char* target, size_t size, const std::string& text) {
 
 }  // namespace
 
-void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
+void CameraDirectory::SelectAndOpenCamera(CameraUser& card) {
+    CameraSession& session = card.camera_session();
     const tvn::platform::CriticalSectionLock lock(lock_);
-    if (!OpenFactory()) throw "JAI Factory Initializztion Failed!";
+    if (!OpenFactory()) throw tvn::camera::texts::kFactoryFailed;
     char mac[kTextSize] = {};
     bool marked = false;
     // A card that cannot be made ready gives back what it took: its camera, the factory, then
@@ -42,11 +41,10 @@ void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
                 LogPrefixed("Step 3-b Find camera by MAC address");
                 const auto entry = camera_table_.find(mac);
                 if (entry != camera_table_.end()) {
-                    CopyText(card.camera_id_, sizeof card.camera_id_, entry->second);
-                    LogPlain(card.camera_id_);
+                    session.SetCameraId(entry->second);
+                    LogPlain(session.camera_id());
                     LogPrefixed("Step 4 Try to open");
-                    card.camera_handle_ = OpenCameraById(card, card.camera_id_);
-                    opened = card.camera_handle_ != nullptr;
+                    opened = OpenSessionCamera(session);
                 }
             }
         }
@@ -59,10 +57,9 @@ void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
                     continue;
                 }
                 LogPrefixed("Step 6 Open Camera");
-                CopyText(card.camera_id_, sizeof card.camera_id_, camera_id);
-                LogPlain(card.camera_id_);
-                card.camera_handle_ = OpenCameraById(card, card.camera_id_);
-                if (card.camera_handle_ == nullptr) {
+                session.SetCameraId(camera_id);
+                LogPlain(session.camera_id());
+                if (!OpenSessionCamera(session)) {
                     LogPrefixed("Could not open the camera!");
                     continue;
                 }
@@ -71,9 +68,9 @@ void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
                 break;
             }
         }
-        if (!opened) throw "Could not find any free camera!";
+        if (!opened) throw tvn::camera::texts::kNoFreeCamera;
 
-        LogPrefixed("Current camera ID: %s\n", card.camera_id_);
+        LogPrefixed("Current camera ID: %s\n", session.camera_id());
         LogPrefixed("Step 7 Set default Camera params");
         ApplyDefaultParameters(card);
 
@@ -81,40 +78,42 @@ void CameraDirectory::SelectAndOpenCamera(CJAICard& card) {
         LogPlain(mac);
         // A camera that cannot be marked would be free to every other process: it is not taken.
         marked = SetInUseCamera(mac);
-        if (!marked) throw "Could not find any free camera!";
+        if (!marked) throw tvn::camera::texts::kNoFreeCamera;
         SaveLastCamera(card, mac);
         LogPrefixed("Initialization done.\n");
     } catch (...) {
-        if (card.camera_handle_ != nullptr) {
-            CloseCamera(card.camera_handle_);
-            card.camera_handle_ = nullptr;
-        }
+        session.Close();
         CloseFactory();
         if (marked) SetUnuseCamera(mac);
         throw;
     }
 }
 
-J_CameraHandle CameraDirectory::OpenCameraById(CJAICard& card, const char* camera_id) {
+J_CameraHandle CameraDirectory::OpenCameraById(const char* camera_id) {
     J_CameraHandle camera = nullptr;
-    card.last_result_ = J_Camera_Open(factory_handle_, camera_id, &camera);
-    return card.last_result_ == J_OK ? camera : nullptr;
+    return J_Camera_Open(factory_handle_, camera_id, &camera) == J_OK ? camera : nullptr;
 }
 
-void CameraDirectory::ReleaseCamera(CJAICard& card) {
+bool CameraDirectory::OpenSessionCamera(CameraSession& session) {
+    const J_CameraHandle camera = OpenCameraById(session.camera_id());
+    session.Replace(camera, session.LockForChange());
+    return camera != nullptr;
+}
+
+void CameraDirectory::ReleaseCamera(CameraUser& card) {
     const tvn::platform::CriticalSectionLock lock(lock_);
-    if (card.camera_handle_ != nullptr) {
+    CameraSession& session = card.camera_session();
+    if (session.is_open()) {
         LogPrefixed(" Get Camera Mac address");
         char mac[kTextSize] = {};
         uint32_t size = kTextSize;
-        card.last_result_ = J_Factory_GetCameraInfo(factory_handle_, card.camera_id_,
-                                                    J_CAMERA_INFO_MAC_ADDRESS, mac, &size);
+        const J_Status found = J_Factory_GetCameraInfo(factory_handle_, session.camera_id(),
+                                                       J_CAMERA_INFO_MAC_ADDRESS, mac, &size);
         TerminateSdkText(mac);
         // Without its MAC address the camera cannot be found in the in-use table.
-        if (card.last_result_ == J_OK) SetUnuseCamera(mac);
+        if (found == J_OK) SetUnuseCamera(mac);
         LogPrefixed("Close Camera");
-        CloseCamera(card.camera_handle_);
-        card.camera_handle_ = nullptr;
+        session.Close();
     }
     CloseFactory();
 }

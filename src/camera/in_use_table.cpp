@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "camera/camera_directory.h"
 #include "camera/camera_holder_name.h"
+#include "camera/camera_texts.h"
 #include "camera/debug_log.h"
 
 namespace tvn::camera {
@@ -46,7 +46,7 @@ bool InUseTable::Attach() {
         return false;
     }
     mapping_ = platform::SharedMemory::Create(kObjectName, kObjectSize);
-    if (!mapping_) throw "Failed to create Share memory.";
+    if (!mapping_) throw texts::kInUseTableFailed;
     // A process that does not take the lock may have created it in the meantime.
     if (!mapping_->created()) {
         ReadShared();
@@ -154,19 +154,3 @@ bool InUseTable::WriteShared() {
 }
 
 }  // namespace tvn::camera
-
-bool CameraDirectory::AttachInUseTable() {
-    return in_use_table_.Attach();
-}
-
-bool CameraDirectory::IsCameraInUse(const char* mac) {
-    return in_use_table_.IsInUse(mac);
-}
-
-bool CameraDirectory::SetInUseCamera(const char* mac) {
-    return in_use_table_.SetInUse(mac);
-}
-
-void CameraDirectory::SetUnuseCamera(const char* mac) {
-    in_use_table_.SetUnuse(mac);
-}

@@ -1,11 +1,14 @@
 #include "camera/jai_card.h"
+#include "camera/camera_texts.h"
+#include "platform/text.h"
 
 CJAICard::CJAICard(const std::u16string& registry_path, CameraDirectory& directory)
     : directory_(directory) {
-    SetSubKeyText(u"JAI\\");
+    SetSubKeyText(tvn::platform::AnsiToUtf16(tvn::camera::texts::kSubKey));
     // The host's path ends in a backslash: no separator goes in between.
     SetRegistryBasePath(registry_path);
     SetSettingsKeyPath(SettingsKeyPath() + SubKeyText());
+    time_sources().SetRegistryBasePath(registry_path);
     // It throws a message text when no camera can be opened and configured.
     directory_.SelectAndOpenCamera(*this);
     // Only a card constructed whole gets the exported I/O functions.

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "advanced/advance_settings_struct.h"
+#include "advanced/advanced_values.h"
 #include "buffers/triple_list.h"
 #include "camera/camera_directory.h"
 #include "camera/camera_index.h"
+#include "camera/camera_session.h"
+#include "camera/camera_user.h"
 #include "com/com.h"
 #include "io/input_support.h"
 #include "io/io_module.h"
@@ -22,7 +25,12 @@
 #include "sdk/jai_factory.h"
 #include "settings/adjustment.h"
 #include "settings/adjustment_support.h"
+#include "settings/extra_features.h"
+#include "settings/feature_node.h"
+#include "settings/feature_writes.h"
+#include "settings/fixed_adjustments.h"
 #include "settings/mode_settings.h"
+#include "settings/settings_store.h"
 #include "settings/settings_struct.h"
 
 // The camera driver object, one per grabber object. It joins every card-side class into one
@@ -32,24 +40,16 @@
 // the destructor gives it back. Each operation is defined in the folder of its subsystem.
 class CJAICard : public CTripleList,
                  public CAdjustmentSupport,
-                 public CPacketSizeAdjustment<AdjustmentValue>,
-                 public CPacketIntervalAdjustment<AdjustmentValue>,
-                 public CExposureAdjustment<AdjustmentValue>,
-                 public CExposureTopAdjustment<AdjustmentValue>,
+                 public SettingsStore,
                  public CSettingsStruct,
                  public CImageFormatSetting,
-                 public CFramerateMode,
-                 public CExposureMode,
-                 public CShutterMode,
-                 public CShutterPresetMode,
-                 public CSmearlessMode,
-                 public CAccumulationMode,
                  public CAdvanceSettingsStruct,
                  public CCameraIndex,
                  public CIOModule,
-                 public CInputSupport {
+                 public CInputSupport,
+                 public CameraUser {
 public:
-    static constexpr size_t kCameraIdSize = 512;
+    static constexpr size_t kCameraIdSize = CameraSession::kCameraIdSize;
 
     // registry_path: the host's registry path below HKEY_CURRENT_USER, ending in a backslash.
     // Every card of the process shares the process's directory; tests may give one of their own.
@@ -69,7 +69,7 @@ public:
     void StartGrab() override;
     void StopGrab() override;
 
-    // Image geometry (settings/).
+    // Image geometry (camera/card_geometry.cpp).
     virtual void GetROI(int32_t* width, int32_t* height, int32_t* offset_x, int32_t* offset_y);
     virtual void SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t offset_y);
     virtual int32_t GetBitsPerPixel();
@@ -84,80 +84,69 @@ public:
     // Follows the camera's maximum size and pixel format after a feature was written.
     void RefreshImageGeometry();
 
-    // Feature operations on the extra features, by key (settings/feature_access.cpp).
-    void GetFeatureInt(int32_t key, int32_t* value) override;
-    void SetFeatureInt(int32_t key, int32_t value) override;
-    void GetFeatureDouble(int32_t key, double* value) override;
-    void SetFeatureDouble(int32_t key, double value) override;
-    void ExecuteFeature(int32_t key) override;
-    int32_t GetFeatureChoice(int32_t key) override;
-    void SetFeatureChoice(int32_t key, int32_t index) override;
+    // Feature operations on the extra features, by key (settings/extra_features.h).
+    void GetFeatureInt(int32_t key, int32_t* value) override { extra_.GetInt(key, value); }
+    void SetFeatureInt(int32_t key, int32_t value) override { extra_.SetInt(key, value); }
+    void GetFeatureDouble(int32_t key, double* value) override { extra_.GetDouble(key, value); }
+    void SetFeatureDouble(int32_t key, double value) override { extra_.SetDouble(key, value); }
+    void ExecuteFeature(int32_t key) override { extra_.Execute(key); }
+    int32_t GetFeatureChoice(int32_t key) override { return extra_.GetChoice(key); }
+    void SetFeatureChoice(int32_t key, int32_t index) override { extra_.SetChoice(key, index); }
 
-    // Descriptor builders for an extra feature already looked up (settings/feature_offers.cpp).
-    void OfferIntegerFeature(int32_t key, J_NodeHandle node);
-    void OfferEnumerationFeature(int32_t key, J_NodeHandle node);
-    void OfferFloatFeature(int32_t key, J_NodeHandle node);
-    void OfferBooleanFeature(int32_t key, J_NodeHandle node);
-    void OfferCommandFeature(int32_t key, J_NodeHandle node);
-    // Offers every extra feature of a known node type under key 21 + its list position.
-    void OfferExtraFeatures();
-
-    // Fixed adjustments (settings/).
+    // The fixed adjustments of the adjustment list (settings/fixed_adjustments.h).
     void OfferFixedAdjustments();
-    AdjustmentValue GetPacketSize() override;
-    void SetPacketSize(AdjustmentValue value) override;
-    AdjustmentValue GetPacketInterval() override;
-    void SetPacketInterval(AdjustmentValue value) override;
-    AdjustmentValue GetExposure() override;
-    void SetExposure(AdjustmentValue value) override;
-    AdjustmentValue GetExposureTop() override;
-    void SetExposureTop(AdjustmentValue value) override;
+    FixedAdjustments& fixed_adjustments() { return fixed_adjustments_; }
 
-    // Settings lists (settings/).
+    // Settings lists (camera/card_settings.cpp).
     void RebuildSettings() override;
-    // The mode settings' access to their enumeration node by name.
-    int32_t GetEnumPosition(const char* node_name);
-    void SetEnumPosition(const char* node_name, int32_t position);
-    void OfferModeSetting(const char* node_name, const char* shown_name, int32_t key,
-                          CGetSetSettings* setting);
     void OfferImageFormatSetting();
     int32_t GetImageFormatSetting() override;
     void SetImageFormatSetting(int32_t position) override;
-    int32_t GetFramerateMode() override;
-    void SetFramerateMode(int32_t position) override;
-    int32_t GetExposureMode() override;
-    void SetExposureMode(int32_t position) override;
-    int32_t GetShutterMode() override;
-    void SetShutterMode(int32_t position) override;
-    int32_t GetShutterPresetMode() override;
-    void SetShutterPresetMode(int32_t position) override;
-    int32_t GetSmearlessMode() override;
-    void SetSmearlessMode(int32_t position) override;
-    int32_t GetAccumulationMode() override;
-    void SetAccumulationMode(int32_t position) override;
+    // The mode settings of the settings list (settings/mode_settings.h).
+    ModeSettings& mode_settings() { return mode_settings_; }
 
     // Camera selection list (camera/).
     bool BuildCameraList();
     int32_t GetCameraIndex() override;
     void SetCameraIndex(int32_t position) override;
 
-    // Advanced settings (advanced/).
-    int32_t GetAdvanceSettingsIntegerValue(int32_t group, int32_t feature) override;
-    void SetAdvanceSettingsIntegerValue(int32_t group, int32_t feature, int32_t value) override;
-    double GetAdvanceSettingsDoubleValue(int32_t group, int32_t feature) override;
-    void SetAdvanceSettingsDoubleValue(int32_t group, int32_t feature, double value) override;
-    int32_t GetAdvanceSettingsEnumValue(int32_t group, int32_t feature) override;
-    void SetAdvanceSettingsEnumValue(int32_t group, int32_t feature, int32_t index) override;
-    bool GetAdvanceSettingsBoolValue(int32_t group, int32_t feature) override;
-    void SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool value) override;
-    void ExecuteAdvanceSettingsCommand(int32_t group, int32_t feature) override;
-    bool IsAdvanceSettingsWritable(int32_t group, int32_t feature) override;
-    // The feature tree walk run when a camera is opened, and the catalogue's refill
-    // (advanced/feature_tree_walk.cpp).
+    // The advanced page's values (advanced/advanced_values.h).
+    int32_t GetAdvanceSettingsIntegerValue(int32_t group, int32_t feature) override {
+        return advanced_.GetAdvanceSettingsIntegerValue(group, feature);
+    }
+    void SetAdvanceSettingsIntegerValue(int32_t group, int32_t feature, int32_t value) override {
+        advanced_.SetAdvanceSettingsIntegerValue(group, feature, value);
+    }
+    double GetAdvanceSettingsDoubleValue(int32_t group, int32_t feature) override {
+        return advanced_.GetAdvanceSettingsDoubleValue(group, feature);
+    }
+    void SetAdvanceSettingsDoubleValue(int32_t group, int32_t feature, double value) override {
+        advanced_.SetAdvanceSettingsDoubleValue(group, feature, value);
+    }
+    int32_t GetAdvanceSettingsEnumValue(int32_t group, int32_t feature) override {
+        return advanced_.GetAdvanceSettingsEnumValue(group, feature);
+    }
+    void SetAdvanceSettingsEnumValue(int32_t group, int32_t feature, int32_t index) override {
+        advanced_.SetAdvanceSettingsEnumValue(group, feature, index);
+    }
+    bool GetAdvanceSettingsBoolValue(int32_t group, int32_t feature) override {
+        return advanced_.GetAdvanceSettingsBoolValue(group, feature);
+    }
+    void SetAdvanceSettingsBoolValue(int32_t group, int32_t feature, bool value) override {
+        advanced_.SetAdvanceSettingsBoolValue(group, feature, value);
+    }
+    void ExecuteAdvanceSettingsCommand(int32_t group, int32_t feature) override {
+        advanced_.ExecuteAdvanceSettingsCommand(group, feature);
+    }
+    bool IsAdvanceSettingsWritable(int32_t group, int32_t feature) override {
+        return advanced_.IsAdvanceSettingsWritable(group, feature);
+    }
+    // The feature tree walk run when a camera is opened, and the catalogue's refill, over the
+    // walks of advanced/feature_tree_walk.h (camera/card_settings.cpp).
     void BuildExtraFeatureList();
     void FillGigEVisionStruct();
 
-    // Input lines (io/line_io.cpp): the two input lines, read from "Line0Status" and
+    // Input lines (camera/card_lines.cpp): the two input lines, read from "Line0Status" and
     // "Line1Status" on the monitoring threads.
     int32_t GetModuleCount() override;
     int32_t GetModuleName(char* name) override;
@@ -192,75 +181,33 @@ public:
     // A boolean node's value, read as text and taken as a decimal integer (not 0: true), with a
     // node handle of its own; nullopt when the node cannot be read.
     std::optional<bool> ReadBooleanNode(const char* name);
-    // Held while the camera handle is closed or replaced (a camera switch): the line reads on
-    // the monitoring threads use the handle under the shared side of this lock, so no thread
-    // reads through a closed camera.
-    std::unique_lock<std::shared_mutex> LockCameraHandleForChange() {
-        return std::unique_lock(camera_handle_lock_);
-    }
-
     // Persistent settings (camera/persistent_settings.cpp).
     void LoadCameraSettings();
-    // What a saved feature value stands for, so that it is saved under a fixed setting's name
-    // only where that name means the same.
-    enum class SavedForm { kEntryPosition, kInteger, kOther };
-    // Set while saved settings are applied: the setters then write the camera but save nothing.
-    bool settings_loading() const { return settings_loading_ != 0; }
-    void set_settings_loading(bool loading) { settings_loading_ = loading ? 1 : 0; }
+
+    // What the camera directory needs of the card (camera/camera_configuration.cpp).
+    CameraSession& camera_session() override { return session_; }
+    SettingsStore& settings_store() override { return *this; }
+    std::map<std::string, std::vector<std::string>>& added_features() override {
+        return added_features_;
+    }
+    void ApplyDefaultGeometry() override;
+    void LoadSettingsOfCamera() override;
 
     // The opened camera and its stream, for the subsystems and white-box tests.
-    J_CameraHandle camera_handle() const { return camera_handle_; }
+    J_CameraHandle camera_handle() const { return session_.handle(); }
     J_StreamHandle data_stream_handle() const { return data_stream_handle_; }
-    const char* camera_id() const { return camera_id_; }
+    const char* camera_id() const { return session_.camera_id(); }
     int64_t pixel_format() const { return pixel_format_; }
-    const std::vector<std::string>& extra_features() const { return extra_features_; }
+    const std::vector<std::string>& extra_features() const { return extra_.names(); }
     const std::map<std::string, std::vector<std::string>>& added_features() const {
         return added_features_;
     }
 
 private:
-    friend class CameraDirectory;
-
-    // Node access shared by the feature operations (settings/node_access.cpp). Each looks its
-    // node up into a handle of its own, so that a failed look-up never acts on the handle of an
-    // earlier one; the result of every SDK call is the last SDK result.
-    J_NodeHandle FindNode(const char* name);
-    J_NodeHandle FindExtraFeature(int32_t key, const std::string** name);
-    bool IsReadWrite(J_NodeHandle node);
-    std::optional<std::string> ReadDisplayName(J_NodeHandle node, uint32_t capacity);
-    // The position of the node's current value among its entries, 0 when none matches.
-    int32_t CurrentChoiceOf(J_NodeHandle node);
-    // Writes the value of the entry at the position; the write's result.
-    J_Status WriteChoice(J_NodeHandle node, int32_t position);
+    // The camera's node of that name, looked up into a handle of its own.
+    tvn::settings::FeatureNode FindNode(const char* name) const { return session_.FindNode(name); }
     // Adds the choices of an enumeration node to the setting of the key.
-    void OfferChoices(J_NodeHandle node, int32_t key, bool writable_entries_only);
-    // Saves a setting through the card's writer unless saved settings are being applied.
-    void SaveSetting(uint32_t value, std::string_view name);
-    // Saves a feature's value under its name and under the fixed name that means the same.
-    void SaveFeatureValue(uint32_t value, std::string_view name, SavedForm form);
-    // After a feature write by name: follows the image geometry, then logs the failure as
-    // `failure` and the name (prefixed), or saves the value.
-    void FinishFeatureWrite(J_Status written, const std::string& name, const char* failure,
-                            uint32_t saved, SavedForm form);
-    // The same for an entry position, with the entry failure's plain message.
-    void FinishChoiceWrite(J_Status written, const std::string& name, int32_t index);
-    // Node access of the tree walks and the advanced page (advanced/).
-    uint32_t CountChildren(const char* parent);
-    J_NodeHandle ChildAt(const char* parent, uint32_t position);
-    std::optional<std::string> ReadNodeName(J_NodeHandle node);
-    std::optional<std::string> ChildNameAt(const char* parent, uint32_t position);
-    void CatalogueFeature(int32_t group, int32_t feature, J_NodeHandle node,
-                          const std::string& name);
-    void CatalogueEntries(int32_t group, int32_t feature, J_NodeHandle node);
-    std::optional<std::string> AdvanceFeatureName(int32_t group, int32_t feature) const;
-    // Write-only or read-write.
-    bool IsWritable(J_NodeHandle node);
-    AdjustmentValue GetFixedAdjustment(const char* node_name);
-    void SetFixedAdjustment(const char* node_name, const char* saved_name, const char* message,
-                            AdjustmentValue value);
-    // The sensor's extent along the dimension of a size node and its offset node, from the
-    // size's maximum and the camera's current size and offset (settings/image_geometry.cpp).
-    int64_t SensorExtent(J_NodeHandle size_node, int64_t size_maximum, J_NodeHandle offset_node);
+    void OfferChoices(tvn::settings::FeatureNode& node, int32_t key, bool writable_entries_only);
     // A data stream is open: its buffers must not be freed under it.
     bool IsAcquiring() const { return data_stream_handle_ != nullptr; }
 
@@ -283,9 +230,12 @@ private:
     int64_t image_byte_size_ = 0;
     int32_t max_width_ = 0;
     int32_t max_height_ = 0;
-    int32_t settings_loading_ = 0;
-    J_CameraHandle camera_handle_ = nullptr;
-    char camera_id_[kCameraIdSize] = {};
+    CameraSession session_;
+    ModeSettings mode_settings_{session_, *this};
+    FixedAdjustments fixed_adjustments_{session_, *this};
+    FeatureWrites feature_writes_{*this, [this] { RefreshImageGeometry(); }};
+    ExtraFeatures extra_{session_, feature_writes_};
+    AdvancedValues advanced_{session_, *this, feature_writes_};
     J_StreamHandle data_stream_handle_ = nullptr;
     std::unique_ptr<tvn::platform::Thread> stream_thread_;
     int64_t pixel_format_ = 0;
@@ -294,14 +244,9 @@ private:
     tvn::platform::CriticalSection acquisition_lock_;
     bool acquiring_ = false;
     bool reallocation_pending_ = false;
-    // The host's user-interface thread's: the acquisition and stream code use their own.
-    J_Status last_result_ = J_OK;
-    J_NodeHandle node_handle_ = nullptr;
     // Each group in the order third, first, second.
     int32_t stored_values_a_[3] = {};
     int32_t stored_values_b_[3] = {};
-    std::shared_mutex camera_handle_lock_;
-    std::vector<std::string> extra_features_;
     // Feature category -> the only features of it that the feature tree walk takes.
     std::map<std::string, std::vector<std::string>> added_features_;
     CameraDirectory& directory_;

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "camera/jai_card.h"
 #include "platform/registry.h"
+#include "settings/settings_texts.h"
 
 namespace {
 
@@ -43,10 +45,13 @@ void CJAICard::LoadCameraSettings() {
     };
     const SettingsLoadingScope loading(*this);
 
-    const std::optional<uint32_t> width = read("Image Size X");
-    const std::optional<uint32_t> height = width ? read("Image Size Y") : std::nullopt;
-    const std::optional<uint32_t> offset_x = height ? read("Image Offset X") : std::nullopt;
-    const std::optional<uint32_t> offset_y = offset_x ? read("Image Offset Y") : std::nullopt;
+    const std::optional<uint32_t> width = read(tvn::settings::texts::kWidthValue);
+    const std::optional<uint32_t> height =
+        width ? read(tvn::settings::texts::kHeightValue) : std::nullopt;
+    const std::optional<uint32_t> offset_x =
+        height ? read(tvn::settings::texts::kOffsetXValue) : std::nullopt;
+    const std::optional<uint32_t> offset_y =
+        offset_x ? read(tvn::settings::texts::kOffsetYValue) : std::nullopt;
     const auto apply_region = [&] {
         Guarded([&] {
             SetROI(static_cast<int32_t>(*width), static_cast<int32_t>(*height),
@@ -59,38 +64,47 @@ void CJAICard::LoadCameraSettings() {
         region = {width_, height_, offset_x_, offset_y_};
     }
 
-    using Setter = void (CJAICard::*)(int32_t);
+    // The fixed settings and adjustments, in the order they are applied.
+    using Setter = std::function<void(int32_t)>;
+    const auto adjustment = [this](const char* name) -> Setter {
+        return [fixed = fixed_adjustments_.SavedAs(name)](int32_t value) { fixed->Set(value); };
+    };
+    const auto mode = [this](const char* name) -> Setter {
+        return
+            [setting = mode_settings_.Named(name)](int32_t value) { setting->SetSetting(value); };
+    };
     struct SavedSetting {
         const char* name;
         Setter setter;
     };
     const std::array<SavedSetting, 11> kFixed{{
-        {"ImageFormat", &CJAICard::SetImageFormatSetting},
-        {"AcquisitionFrameRateRaw", &CJAICard::SetFramerateMode},
-        {"PacketSize", &CJAICard::SetPacketSize},
-        {"PacketDelay", &CJAICard::SetPacketInterval},
-        {"PresetShutter", &CJAICard::SetShutterPresetMode},
-        {"ShutterMode", &CJAICard::SetShutterMode},
-        {"ExposureMode", &CJAICard::SetExposureMode},
-        {"Smearless", &CJAICard::SetSmearlessMode},
-        {"Accumulation", &CJAICard::SetAccumulationMode},
-        {"ExposureTime", &CJAICard::SetExposure},
-        {"ExposureTimeAbs", &CJAICard::SetExposureTop},
+        {tvn::settings::texts::kImageFormatValue,
+         [this](int32_t value) { SetImageFormatSetting(value); }},
+        {"AcquisitionFrameRateRaw", mode("AcquisitionFrameRateRaw")},
+        {"PacketSize", adjustment("PacketSize")},
+        {"PacketDelay", adjustment("PacketDelay")},
+        {"PresetShutter", mode("PresetShutter")},
+        {"ShutterMode", mode("ShutterMode")},
+        {"ExposureMode", mode("ExposureMode")},
+        {"Smearless", mode("Smearless")},
+        {"Accumulation", mode("Accumulation")},
+        {"ExposureTime", adjustment("ExposureTime")},
+        {"ExposureTimeAbs", adjustment("ExposureTimeAbs")},
     }};
     for (const SavedSetting& saved : kFixed) {
         if (const std::optional<uint32_t> value = read(saved.name)) {
-            Guarded([&] { (this->*saved.setter)(static_cast<int32_t>(*value)); });
+            Guarded([&] { saved.setter(static_cast<int32_t>(*value)); });
         }
     }
 
     // Every feature of the list keeps its key, 21 + its position, whether applied or not.
     int32_t key_of_feature = kFirstExtraFeatureKey;
-    for (const std::string& name : extra_features_) {
+    for (const std::string& name : extra_.names()) {
         const int32_t feature_key = key_of_feature++;
-        const J_NodeHandle node = FindNode(name.c_str());
-        if (node == nullptr) continue;
-        uint32_t type = 0;
-        last_result_ = J_Node_GetType(node, &type);
+        tvn::settings::FeatureNode node = FindNode(name.c_str());
+        if (!node.found()) continue;
+        // A type that cannot be read applies nothing.
+        const uint32_t type = node.Type().value_or(0);
         const std::optional<uint32_t> value = read(name);
         if (!value) continue;
         // Every form was saved from a signed 32-bit value.

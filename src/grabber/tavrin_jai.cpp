@@ -113,5 +113,5 @@ void CTavrinJAI::AttachCard(std::unique_ptr<CJAICard> card) {
     CAdjustmentSupportInterface::SetAdjustmentSupport(card_.get());
     CSettingInterface::SetSettingsStruct(card_.get());
     CAdvanceSettingsInterface::SetAdvanceSettingsStruct(card_.get());
-    CTimeSourceInterface::SetTimeSourceList(card_.get());
+    CTimeSourceInterface::SetTimeSources(card_ ? &card_->time_sources() : nullptr);
 }

@@ -10,23 +10,23 @@ using tvn::grabber::AnyNull;
 
 HRESULT CTimeSourceInterface::QuerySyncStatus(LONG* status) {
     if (AnyNull(status)) return E_POINTER;
-    if (list_) *status = list_->GetTimeSourceSyncStatus();
+    if (sources_) *status = sources_->GetTimeSourceSyncStatus();
     return S_OK;
 }
 
 HRESULT CTimeSourceInterface::QueryGPSSupport(LONG* supported) {
     if (AnyNull(supported)) return E_POINTER;
-    if (list_) *supported = list_->IsTimeSourceGPSSupported();
+    if (sources_) *supported = sources_->IsTimeSourceGPSSupported();
     return S_OK;
 }
 
 HRESULT CTimeSourceInterface::RequestGPSData(LONG* value, LONG flag) {
     if (AnyNull(value)) return E_POINTER;
-    if (list_) list_->ReadTimeSourceGPSData(static_cast<int32_t>(*value), flag != 0);
+    if (sources_) sources_->ReadTimeSourceGPSData(static_cast<int32_t>(*value), flag != 0);
     return S_OK;
 }
 
 HRESULT CTimeSourceInterface::StopGPSData() {
-    if (list_) list_->StopTimeSourceGPSData();
+    if (sources_) sources_->StopTimeSourceGPSData();
     return S_OK;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "buffers/triple_list.h"
 #include "com/com.h"
 #include "host/time_source_prop.h"
+#include "timesource/time_source_manager.h"
 
-// ITavrinTimeSourceProp for the grabber object: answers for the time source of the card's frame
-// buffer list. Before Load there is no card; every call then leaves its arguments alone and
-// returns S_OK. Its IUnknown is the grabber object's.
+// ITavrinTimeSourceProp for the grabber object: answers for the card's time sources. Before Load
+// there is no card; every call then leaves its arguments alone and returns S_OK. Its IUnknown is
+// the grabber object's.
 class CTimeSourceInterface : public ITavrinTimeSourceProp {
 public:
     HRESULT STDMETHODCALLTYPE QuerySyncStatus(LONG* status) override;
@@ -16,7 +16,7 @@ public:
 
     virtual ~CTimeSourceInterface() = default;
 
-    void SetTimeSourceList(CTripleList* list) { list_ = list; }
+    void SetTimeSources(TimeSourceManager* sources) { sources_ = sources; }
 
 protected:
     CTimeSourceInterface() = default;
@@ -24,5 +24,5 @@ protected:
     CTimeSourceInterface& operator=(const CTimeSourceInterface&) = delete;
 
 private:
-    CTripleList* list_ = nullptr;  // the card, not owned
+    TimeSourceManager* sources_ = nullptr;  // the card's, not owned
 };

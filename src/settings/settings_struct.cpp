@@ -63,7 +63,7 @@ int32_t CSettingsStruct::GetCurrentChoice(int32_t key) {
 
 void CSettingsStruct::SetCurrentChoice(int32_t key, int32_t value) {
     // A setter may rebuild the list (a camera switch does): the handlers are taken first, and
-    // they are bases of the card, which outlive every rebuild.
+    // they are the card's bases and parts, which outlive every rebuild.
     std::vector<CGetSetSettings*> handlers;
     for (const SettingDescriptor& setting : settings_) {
         if (setting.key == key) handlers.push_back(setting.setting);

@@ -1,10 +1,9 @@
-// The time source manager of the frame buffer list: which plug-in stamps the images, the
-// corrections applied after it, and the host's queries.
+#include "timesource/time_source_manager.h"
 
 #include <string>
 #include <utility>
 
-#include "buffers/triple_list.h"
+#include "buffers/time_code.h"
 #include "platform/debug_output.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -37,7 +36,15 @@ int32_t TimeCodeFrameRateOf(int32_t mode) {
 
 }  // namespace
 
-void CTripleList::LoadTimeSource() {
+TimeSourceManager::TimeSourceManager() {
+    timebase_.AttachSharedTimebase();
+}
+
+TimeSourceManager::~TimeSourceManager() {
+    Drop();
+}
+
+void TimeSourceManager::Load() {
     std::string choice = kSystemClock;
     const auto key = RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
                                                tvn::platform::Utf16ToAnsi(registry_base_path_),
@@ -57,13 +64,13 @@ void CTripleList::LoadTimeSource() {
     if (choice != kSystemClock) {
         source = std::make_shared<CTimeStamp>(tvn::platform::AnsiToUtf16(choice));
     }
-    DropTimeSource();
+    Drop();
     if (source && !source->IsLoaded()) {
         DebugOutput("Loading the time source failed. Defaulting to system clock.");
     } else if (source) {
         source->SetRegistryBasePath(tvn::platform::Utf16ToAnsi(registry_base_path_));
         if (source->Initialize()) {
-            ReplaceTimeSource(std::move(source), true);
+            Replace(std::move(source), true);
         } else {
             DebugOutput("Could not initialize the time source. Defaulting to system clock.");
         }
@@ -74,17 +81,17 @@ void CTripleList::LoadTimeSource() {
     time_code_frame_rate_ = TimeCodeFrameRateOf(ReadNumber(key.get(), "LTCTimeSourceMode"));
 }
 
-CTimeStamp* CTripleList::TimeSource() const {
+CTimeStamp* TimeSourceManager::TimeSource() const {
     CriticalSectionLock lock(time_source_lock_);
     return time_source_.get();
 }
 
-std::shared_ptr<CTimeStamp> CTripleList::CurrentTimeSource() const {
+std::shared_ptr<CTimeStamp> TimeSourceManager::Current() const {
     CriticalSectionLock lock(time_source_lock_);
     return time_source_;
 }
 
-void CTripleList::ReplaceTimeSource(std::shared_ptr<CTimeStamp> next, bool initialised) {
+void TimeSourceManager::Replace(std::shared_ptr<CTimeStamp> next, bool initialised) {
     std::shared_ptr<CTimeStamp> previous;
     bool previous_initialised = false;
     {
@@ -96,7 +103,7 @@ void CTripleList::ReplaceTimeSource(std::shared_ptr<CTimeStamp> next, bool initi
     // `previous` is released here; a query that still holds it destroys it when done.
 }
 
-void CTripleList::UninitializeTimeSource() {
+void TimeSourceManager::Uninitialize() {
     std::shared_ptr<CTimeStamp> source;
     {
         CriticalSectionLock lock(time_source_lock_);
@@ -106,7 +113,24 @@ void CTripleList::UninitializeTimeSource() {
     if (source) source->Uninitialize();
 }
 
-bool CTripleList::ProcessWithTimeSource(ImageHeader* header) {
+void TimeSourceManager::ClearEvents() {
+    if (const auto source = Current()) source->ClearEvents();
+}
+
+void TimeSourceManager::Stamp(ImageHeader& header, uint8_t* data) {
+    StampWithTimebase(header);
+    ProcessWithTimeSource(&header);
+    if (const int32_t offset = time_offset_; offset != 0) ApplyTimeOffset(header, offset);
+    if (const int32_t offset = time_code_offset_; offset != 0) {
+        AdjustTimeCode(data, offset, time_code_frame_rate_);
+    }
+}
+
+bool TimeSourceManager::StampWithTimebase(ImageHeader& header) {
+    return timebase_.GetTimebaseStamp(header.seconds, header.milliseconds, header.microseconds);
+}
+
+bool TimeSourceManager::ProcessWithTimeSource(ImageHeader* header) {
     std::shared_ptr<CTimeStamp> failed;
     bool failed_initialised = false;
     {
@@ -126,22 +150,22 @@ bool CTripleList::ProcessWithTimeSource(ImageHeader* header) {
     return false;
 }
 
-int32_t CTripleList::GetTimeSourceSyncStatus() const {
-    const auto source = CurrentTimeSource();
+int32_t TimeSourceManager::GetTimeSourceSyncStatus() const {
+    const auto source = Current();
     return source ? source->GetSynchronizationStatus() : 0;
 }
 
-int32_t CTripleList::IsTimeSourceGPSSupported() const {
-    const auto source = CurrentTimeSource();
+int32_t TimeSourceManager::IsTimeSourceGPSSupported() const {
+    const auto source = Current();
     return source && source->IsGPSSupported() ? 1 : 0;
 }
 
-bool CTripleList::ReadTimeSourceGPSData(int32_t value, bool flag) const {
-    if (const auto source = CurrentTimeSource()) source->GetGPSData(value, flag ? 1 : 0);
+bool TimeSourceManager::ReadTimeSourceGPSData(int32_t value, bool flag) const {
+    if (const auto source = Current()) source->GetGPSData(value, flag ? 1 : 0);
     return true;
 }
 
-uint8_t CTripleList::StopTimeSourceGPSData() const {
-    const auto source = CurrentTimeSource();
+uint8_t TimeSourceManager::StopTimeSourceGPSData() const {
+    const auto source = Current();
     return source ? source->StopReadingGPSData() : 0;
 }

@@ -344,9 +344,9 @@ TEST(TripleListTimeSource, CorrectionsFollowThePlugInInOrder) {
     auto source = std::make_unique<FakeTimeSource>(calls);
     source->sets_time = true;
     source->time.seconds = 10;
-    list.SetTimeSource(std::move(source));
-    list.SetTimeOffset(-1);
-    list.SetTimeCodeOffset(1);
+    list.time_sources().SetTimeSource(std::move(source));
+    list.time_sources().SetTimeOffset(-1);
+    list.time_sources().SetTimeCodeOffset(1);
     list.AllocateBuffers(1);
     list.StartGrab();
     list.on_queue = [](CJAIImage& record) {
@@ -374,7 +374,7 @@ TEST(TripleListTimeSource, ThrowingPlugInIsDeletedAndStampingGoesOn) {
     FakeTimeSource::Calls calls;
     auto source = std::make_unique<FakeTimeSource>(calls);
     source->throws = true;
-    list.SetTimeSource(std::move(source));
+    list.time_sources().SetTimeSource(std::move(source));
     list.AllocateBuffers(2);
     list.StartGrab();
     list.QueueNextBuffer();
@@ -383,7 +383,7 @@ TEST(TripleListTimeSource, ThrowingPlugInIsDeletedAndStampingGoesOn) {
     const auto before = Now(clock);
     ASSERT_TRUE(list.CommitFilledBuffer());
     EXPECT_TRUE(calls.destroyed);
-    EXPECT_EQ(list.TimeSource(), nullptr);
+    EXPECT_EQ(list.time_sources().TimeSource(), nullptr);
     ASSERT_TRUE(list.CommitFilledBuffer());
     EXPECT_EQ(calls.processed, 1);
 
@@ -393,27 +393,6 @@ TEST(TripleListTimeSource, ThrowingPlugInIsDeletedAndStampingGoesOn) {
         EXPECT_LE(before, TimeOf(*header));
         list.ReleaseCurrentImage();
     }
-}
-
-TEST(TripleListRegistry, WritersStoreIntoTheSettingsKey) {
-    const std::string base = tvn::test::UniqueRegistryPath();
-    TestList list;
-    list.SetRegistryBasePath(tvn::platform::AnsiToUtf16(base));
-    EXPECT_EQ(list.SettingsKeyPath(), list.GetRegistryBasePath());
-    list.SetSettingsKeyPath(list.GetRegistryBasePath() + u"JAI\\Camera\\");
-
-    const uint8_t bytes[3] = {1, 0, 2};
-    list.WriteRegistryDword(0xFFFFFFFEu, "Width");
-    list.WriteRegistryString("Continuous", "Mode");
-    list.WriteRegistryBinary("Blob", bytes, sizeof bytes);
-
-    const auto key = tvn::platform::RegistryKey::OpenExisting(
-        tvn::platform::RegistryRoot::kCurrentUser, base + "JAI\\Camera",
-        tvn::platform::RegistryAccess::kRead);
-    ASSERT_NE(key, nullptr);
-    EXPECT_EQ(key->ReadDword("Width"), 0xFFFFFFFEu);
-    EXPECT_EQ(key->ReadString("Mode"), "Continuous");
-    EXPECT_EQ(key->ReadBinary("Blob"), std::string("\x01\x00\x02", 3));
 }
 
 }  // namespace

@@ -30,11 +30,10 @@ void WriteText(Char* buffer, const Char (&text)[size]) {
 }  // namespace
 
 std::optional<bool> CJAICard::ReadBooleanNode(const char* name) {
-    const std::shared_lock lock(camera_handle_lock_);
-    // A node handle and result of its own: the host's thread may be using the shared ones.
+    const auto in_use = session_.LockForUse();
     J_NodeHandle node = nullptr;
     uint32_t type = 0;
-    J_Status result = J_Camera_GetNodeByName(camera_handle_, name, &node);
+    J_Status result = J_Camera_GetNodeByName(session_.handle(), name, &node);
     if (result == J_OK) result = J_Node_GetType(node, &type);
     if (result != J_OK) {
         LogPlainFormatted(kMessageSize, "Fail to read Node %s %d", name, result);

@@ -9,25 +9,50 @@
 
 #include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "settings/feature_node.h"
 #include "settings/image_geometry.h"
 #include "settings/pixel_format_table.h"
+#include "settings/settings_texts.h"
 
 using tvn::camera::LogPlain;
 using tvn::camera::LogPlainFormatted;
 using tvn::camera::LogPrefixed;
+using tvn::settings::FeatureNode;
 using tvn::settings::LookUpPixelFormat;
 
 namespace {
 
+namespace texts = tvn::settings::texts;
+
 constexpr size_t kMessageSize = 512;
 
 // The region's registry values, written in this order.
-void SaveGeometry(CTripleList& list, int32_t width, int32_t height, int32_t offset_x,
+void SaveGeometry(SettingsStore& list, int32_t width, int32_t height, int32_t offset_x,
                   int32_t offset_y) {
-    list.WriteRegistryDword(static_cast<uint32_t>(offset_x), "Image Offset X");
-    list.WriteRegistryDword(static_cast<uint32_t>(offset_y), "Image Offset Y");
-    list.WriteRegistryDword(static_cast<uint32_t>(width), "Image Size X");
-    list.WriteRegistryDword(static_cast<uint32_t>(height), "Image Size Y");
+    list.WriteRegistryDword(static_cast<uint32_t>(offset_x), texts::kOffsetXValue);
+    list.WriteRegistryDword(static_cast<uint32_t>(offset_y), texts::kOffsetYValue);
+    list.WriteRegistryDword(static_cast<uint32_t>(width), texts::kWidthValue);
+    list.WriteRegistryDword(static_cast<uint32_t>(height), texts::kHeightValue);
+}
+
+// The sensor's extent along the dimension of a size node and its offset node, from the size's
+// maximum and the camera's current size and offset. A camera whose size maximum follows the
+// offset offers beside the offset only what the sensor leaves there, and the offset's maximum
+// plus the size is the sensor; one whose offset maximum follows the size offers the whole sensor
+// as the size's maximum, and the size's maximum plus the offset exceeds it. The smaller sum is
+// the sensor on both.
+int64_t SensorExtent(J_NodeHandle size_node, int64_t size_maximum, J_NodeHandle offset_node) {
+    int64_t offset = 0;
+    int64_t offset_maximum = 0;
+    int64_t size = 0;
+    if (J_Node_GetValueInt64(offset_node, 0, &offset) != J_OK ||
+        J_Node_GetMaxInt64(offset_node, &offset_maximum) != J_OK ||
+        J_Node_GetValueInt64(size_node, 0, &size) != J_OK) {
+        return size_maximum;
+    }
+    using tvn::settings::ToCachedSize;
+    return std::min(int64_t{ToCachedSize(size_maximum)} + ToCachedSize(offset),
+                    int64_t{ToCachedSize(offset_maximum)} + ToCachedSize(size));
 }
 
 }  // namespace
@@ -48,10 +73,8 @@ void CJAICard::FitROI(int32_t& width, int32_t& height, int32_t& offset_x, int32_
 }
 
 void CJAICard::SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t offset_y) {
-    // Handles of its own: the card's node handle belongs to the feature being accessed.
     const auto find = [this](const char* name, J_NodeHandle& node) {
-        last_result_ = J_Camera_GetNodeByName(camera_handle_, name, &node);
-        return last_result_ == J_OK;
+        return J_Camera_GetNodeByName(session_.handle(), name, &node) == J_OK;
     };
     J_NodeHandle width_node = nullptr;
     J_NodeHandle height_node = nullptr;
@@ -81,21 +104,22 @@ void CJAICard::SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t o
     if (has_offset_y) writes.push_back({offset_y_node, offset_y});
     std::vector<Write> refused;
     for (const Write& next : writes) {
-        last_result_ = J_Node_SetValueInt64(next.node, 0, int64_t{next.value});
-        if (last_result_ != J_OK) refused.push_back(next);
+        if (J_Node_SetValueInt64(next.node, 0, int64_t{next.value}) != J_OK) {
+            refused.push_back(next);
+        }
     }
     bool failed = false;
     for (const Write& again : refused) {
-        last_result_ = J_Node_SetValueInt64(again.node, 0, int64_t{again.value});
-        failed |= last_result_ != J_OK;
+        failed |= J_Node_SetValueInt64(again.node, 0, int64_t{again.value}) != J_OK;
     }
 
     // The camera may have refused a value: the cache, and with it every image the host lays
     // out, is what the camera has.
-    const auto read_back = [this](J_NodeHandle node, int32_t& cached) {
+    const auto read_back = [](J_NodeHandle node, int32_t& cached) {
         int64_t value = 0;
-        last_result_ = J_Node_GetValueInt64(node, 0, &value);
-        if (last_result_ == J_OK) cached = tvn::settings::ToCachedSize(value);
+        if (J_Node_GetValueInt64(node, 0, &value) == J_OK) {
+            cached = tvn::settings::ToCachedSize(value);
+        }
     };
     read_back(width_node, width_);
     read_back(height_node, height_);
@@ -144,55 +168,34 @@ int64_t CJAICard::GetImageBytes() {
     return image_byte_size_;
 }
 
-int64_t CJAICard::SensorExtent(J_NodeHandle size_node, int64_t size_maximum,
-                               J_NodeHandle offset_node) {
-    // A camera whose size maximum follows the offset offers beside the offset only what the
-    // sensor leaves there, and the offset's maximum plus the size is the sensor; one whose offset
-    // maximum follows the size offers the whole sensor as the size's maximum, and the size's
-    // maximum plus the offset exceeds it. The smaller sum is the sensor on both.
-    int64_t offset = 0;
-    int64_t offset_maximum = 0;
-    int64_t size = 0;
-    last_result_ = J_Node_GetValueInt64(offset_node, 0, &offset);
-    if (last_result_ != J_OK) return size_maximum;
-    last_result_ = J_Node_GetMaxInt64(offset_node, &offset_maximum);
-    if (last_result_ != J_OK) return size_maximum;
-    last_result_ = J_Node_GetValueInt64(size_node, 0, &size);
-    if (last_result_ != J_OK) return size_maximum;
-    using tvn::settings::ToCachedSize;
-    return std::min(int64_t{ToCachedSize(size_maximum)} + ToCachedSize(offset),
-                    int64_t{ToCachedSize(offset_maximum)} + ToCachedSize(size));
-}
-
 void CJAICard::RefreshImageGeometry() {
-    const auto find = [this](const char* name) {
-        last_result_ = J_Camera_GetNodeByName(camera_handle_, name, &node_handle_);
-        return last_result_ == J_OK;
-    };
     bool changed = false;
     // A new sensor extent resets that dimension of the region to the whole sensor.
     const auto follow_sensor = [&](const char* size_name, const char* offset_name, int32_t& size,
                                    int32_t& maximum, int32_t& offset) {
-        if (!find(size_name)) return;
-        const J_NodeHandle size_node = node_handle_;
+        FeatureNode size_node = FindNode(size_name);
+        if (!size_node.found()) return;
         int64_t sensor = 0;
-        last_result_ = J_Node_GetMaxInt64(size_node, &sensor);
-        if (last_result_ != J_OK || tvn::settings::ToCachedSize(sensor) == maximum) return;
+        if (J_Node_GetMaxInt64(size_node.handle(), &sensor) != J_OK ||
+            tvn::settings::ToCachedSize(sensor) == maximum) {
+            return;
+        }
         // At offset 0 the size's maximum is the whole sensor on every camera. Beside a moved
         // region it may be what the sensor leaves there: the offset is cleared before the size
         // grows into the room it leaves.
         const bool moved = offset != 0;
-        if (moved && find(offset_name)) {
-            const J_NodeHandle offset_node = node_handle_;
-            sensor = SensorExtent(size_node, sensor, offset_node);
+        if (FeatureNode offset_node = moved ? FindNode(offset_name) : FeatureNode(nullptr);
+            offset_node.found()) {
+            sensor = SensorExtent(size_node.handle(), sensor, offset_node.handle());
             if (tvn::settings::ToCachedSize(sensor) == maximum) return;
-            last_result_ = J_Node_SetValueInt64(offset_node, 0, 0);
+            offset_node.WriteInteger(0);
             offset = 0;
         }
-        last_result_ = J_Node_SetValueInt64(size_node, 0, sensor);
+        size_node.WriteInteger(sensor);
         size = maximum = tvn::settings::ToCachedSize(sensor);
-        if (!moved && find(offset_name)) {
-            last_result_ = J_Node_SetValueInt64(node_handle_, 0, 0);
+        if (FeatureNode offset_node = !moved ? FindNode(offset_name) : FeatureNode(nullptr);
+            offset_node.found()) {
+            offset_node.WriteInteger(0);
             offset = 0;
         }
         changed = true;
@@ -200,11 +203,10 @@ void CJAICard::RefreshImageGeometry() {
     follow_sensor("Width", "OffsetX", width_, max_width_, offset_x_);
     follow_sensor("Height", "OffsetY", height_, max_height_, offset_y_);
 
-    if (find("PixelFormat")) {
-        int64_t value = 0;
-        last_result_ = J_Node_GetValueInt64(node_handle_, 0, &value);
-        if (last_result_ == J_OK && value != pixel_format_) {
-            pixel_format_ = value;
+    if (FeatureNode format_node = FindNode("PixelFormat"); format_node.found()) {
+        const std::optional<int64_t> value = format_node.ReadInteger();
+        if (value && *value != pixel_format_) {
+            pixel_format_ = *value;
             GetImageSize();
             changed = true;
         }
@@ -215,15 +217,14 @@ void CJAICard::RefreshImageGeometry() {
 }
 
 int32_t CJAICard::GetImageFormatSetting() {
-    last_result_ = J_Camera_GetNodeByName(camera_handle_, "PixelFormat", &node_handle_);
-    if (last_result_ != J_OK) return 0;
+    const FeatureNode node = FindNode("PixelFormat");
+    if (!node.found()) return 0;
     uint32_t count = 0;
-    last_result_ = J_Node_GetNumOfEnumEntries(node_handle_, &count);
-    if (last_result_ != J_OK) return 0;
+    if (J_Node_GetNumOfEnumEntries(node.handle(), &count) != J_OK) return 0;
     for (uint32_t position = 0; position < count; ++position) {
         J_NodeHandle entry = nullptr;
         int64_t value = 0;
-        if (J_Node_GetEnumEntryByIndex(node_handle_, position, &entry) == J_OK &&
+        if (J_Node_GetEnumEntryByIndex(node.handle(), position, &entry) == J_OK &&
             J_Node_GetEnumEntryValue(entry, &value) == J_OK && value == pixel_format_) {
             return static_cast<int32_t>(position);
         }
@@ -232,24 +233,24 @@ int32_t CJAICard::GetImageFormatSetting() {
 }
 
 void CJAICard::SetImageFormatSetting(int32_t position) {
-    last_result_ = J_Camera_GetNodeByName(camera_handle_, "PixelFormat", &node_handle_);
-    if (last_result_ != J_OK || position < 0) return;
+    FeatureNode node = FindNode("PixelFormat");
+    if (!node.found() || position < 0) return;
     J_NodeHandle entry = nullptr;
     int64_t value = 0;
-    last_result_ =
-        J_Node_GetEnumEntryByIndex(node_handle_, static_cast<uint32_t>(position), &entry);
-    if (last_result_ != J_OK) return;
-    last_result_ = J_Node_GetEnumEntryValue(entry, &value);
-    if (last_result_ != J_OK || value == pixel_format_) return;
+    if (J_Node_GetEnumEntryByIndex(node.handle(), static_cast<uint32_t>(position), &entry) !=
+            J_OK ||
+        J_Node_GetEnumEntryValue(entry, &value) != J_OK || value == pixel_format_) {
+        return;
+    }
 
-    last_result_ = J_Node_SetValueInt64(node_handle_, 0, value);
-    if (last_result_ != J_OK) {
-        LogPrefixed("=================SetImageFormatSetting Error %d", last_result_);
+    const J_Status written = node.WriteInteger(value);
+    if (written != J_OK) {
+        LogPrefixed("=================SetImageFormatSetting Error %d", written);
         return;
     }
     pixel_format_ = value;
     GetImageSize();
     ReallocateBuffers();
     // The position is saved, not the value: the saved settings are applied by position.
-    if (settings_loading_ == 0) WriteRegistryDword(static_cast<uint32_t>(position), "ImageFormat");
+    SaveSetting(static_cast<uint32_t>(position), tvn::settings::texts::kImageFormatValue);
 }

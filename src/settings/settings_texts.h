@@ -1,0 +1,22 @@
+#pragma once
+
+// The settings subsystem's fixed texts: the names the host's settings page shows for the fixed
+// settings, and the registry values the region and the pixel format are saved under. Hosts,
+// their users and other builds of the module rely on them: they stay exactly as written. The
+// mode settings' and fixed adjustments' texts are their tables' (mode_settings.h,
+// fixed_adjustments.h).
+namespace tvn::settings::texts {
+
+inline constexpr char16_t kCameraListName[] = u"Camera List";
+inline constexpr char16_t kImageFormatName[] = u"Image Format";
+inline constexpr char16_t kTrueChoice[] = u"True";
+inline constexpr char16_t kFalseChoice[] = u"False";
+
+// The region of interest, saved in this order, and the pixel format's entry position.
+inline constexpr char kOffsetXValue[] = "Image Offset X";
+inline constexpr char kOffsetYValue[] = "Image Offset Y";
+inline constexpr char kWidthValue[] = "Image Size X";
+inline constexpr char kHeightValue[] = "Image Size Y";
+inline constexpr char kImageFormatValue[] = "ImageFormat";
+
+}  // namespace tvn::settings::texts
