@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 #include "settings/bounds.h"
 #include "settings/feature_node.h"
 
-using tvn::camera::LogPlainFormatted;
-using tvn::camera::LogPrefixed;
+using tvn::platform::LogPlainFormatted;
+using tvn::platform::LogPrefixed;
 using tvn::settings::FeatureNode;
 
 namespace {

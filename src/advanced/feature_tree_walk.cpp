@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 #include "platform/text.h"
 #include "settings/bounds.h"
 #include "settings/feature_node.h"
@@ -147,7 +147,7 @@ void FillCatalogue(J_CameraHandle camera, CAdvanceSettingsStruct& catalogue) {
             CatalogueFeature(catalogue, group, static_cast<int32_t>(j), child, *name);
         }
     }
-    tvn::camera::LogPlain("FillGigEVisionStruct OK");
+    tvn::platform::LogPlain("FillGigEVisionStruct OK");
 }
 
 }  // namespace tvn::advanced

@@ -1,11 +1,11 @@
 #include "camera/camera_directory.h"
 #include "camera/sdk_release.h"
 
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 
 using tvn::camera::CloseFactoryHandle;
-using tvn::camera::LogPlain;
-using tvn::camera::LogPrefixed;
+using tvn::platform::LogPlain;
+using tvn::platform::LogPrefixed;
 
 CameraDirectory& CameraDirectory::Process() {
     static CameraDirectory directory;

@@ -3,10 +3,10 @@
 
 #include "camera/camera_directory.h"
 #include "camera/camera_texts.h"
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 
-using tvn::camera::LogPlain;
-using tvn::camera::LogPrefixed;
+using tvn::platform::LogPlain;
+using tvn::platform::LogPrefixed;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "camera/jai_card.h"
 
-#include "camera/debug_log.h"
 #include "platform/critical_section.h"
+#include "platform/debug_log.h"
 
 void CJAICard::AllocateBuffers(int32_t count) {
     AllocateFreeBuffers(count, [this] { return GetImageBytes(); });
@@ -12,7 +12,7 @@ void CJAICard::ReallocateBuffers() {
     if (acquiring_) {
         // The stream holds the buffers: they are remade when the next grab starts.
         reallocation_pending_ = true;
-        tvn::camera::LogPrefixed("Buffers are reallocated when the next grab starts");
+        tvn::platform::LogPrefixed("Buffers are reallocated when the next grab starts");
         return;
     }
     RemakeBuffers();

@@ -8,15 +8,15 @@
 #include <string>
 
 #include "camera/camera_directory.h"
-#include "camera/debug_log.h"
 #include "camera/jai_card.h"
 #include "camera/sdk_release.h"
+#include "platform/debug_log.h"
 #include "platform/text.h"
 #include "settings/settings_texts.h"
 
 using tvn::camera::CloseCamera;
-using tvn::camera::LogPlain;
-using tvn::camera::LogPrefixed;
+using tvn::platform::LogPlain;
+using tvn::platform::LogPrefixed;
 
 namespace {
 

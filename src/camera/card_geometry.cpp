@@ -7,16 +7,16 @@
 #include <limits>
 #include <vector>
 
-#include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "platform/debug_log.h"
 #include "settings/feature_node.h"
 #include "settings/image_geometry.h"
 #include "settings/pixel_format_table.h"
 #include "settings/settings_texts.h"
 
-using tvn::camera::LogPlain;
-using tvn::camera::LogPlainFormatted;
-using tvn::camera::LogPrefixed;
+using tvn::platform::LogPlain;
+using tvn::platform::LogPlainFormatted;
+using tvn::platform::LogPrefixed;
 using tvn::settings::FeatureNode;
 using tvn::settings::LookUpPixelFormat;
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <shared_mutex>
 
-#include "camera/debug_log.h"
 #include "camera/jai_card.h"
 #include "com/scoped_bstr.h"
+#include "platform/debug_log.h"
 #include "platform/debug_output.h"
 
-using tvn::camera::LogPlainFormatted;
+using tvn::platform::LogPlainFormatted;
 
 namespace {
 

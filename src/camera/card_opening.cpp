@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "camera/camera_texts.h"
-#include "camera/debug_log.h"
 #include "camera/jai_card.h"
+#include "platform/debug_log.h"
 #include "settings/feature_node.h"
 #include "settings/image_geometry.h"
 
-using tvn::camera::LogPrefixed;
+using tvn::platform::LogPrefixed;
 
 void CJAICard::ApplyDefaultGeometry() {
     using tvn::settings::FeatureNode;

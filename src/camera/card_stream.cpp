@@ -2,17 +2,17 @@
 #include <array>
 #include <cstdint>
 
-#include "camera/debug_log.h"
 #include "camera/jai_card.h"
 #include "camera/sdk_release.h"
 #include "platform/critical_section.h"
+#include "platform/debug_log.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "settings/pixel_format_table.h"
 
-using tvn::camera::LogPlainFormatted;
-using tvn::camera::LogPrefixed;
 using tvn::camera::Succeeded;
+using tvn::platform::LogPlainFormatted;
+using tvn::platform::LogPrefixed;
 using tvn::platform::ManualResetEvent;
 using tvn::settings::IsPlanarRgb;
 using tvn::settings::PlanarRgbPlaneBytes;
@@ -97,7 +97,7 @@ bool CJAICard::CreateStream(uint32_t stream_index, uint32_t buffer_size) {
     };
     LogPrefixed("Step 2 Attach buffer to Data Stream");
     if (!AnnounceBuffers(buffer_size)) {
-        tvn::camera::LogPlain("*** Error : PrepareBuffer\n");
+        tvn::platform::LogPlain("*** Error : PrepareBuffer\n");
         close_stream();
         return false;
     }

@@ -7,9 +7,12 @@
 
 #include "camera/camera_holder_name.h"
 #include "camera/camera_texts.h"
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 
 namespace tvn::camera {
+
+using platform::LogPrefixed;
+
 namespace {
 
 // The object's name is used as it stands: every process of the logon session shares it.

@@ -5,7 +5,7 @@
 
 #include "camera/camera_directory.h"
 #include "camera/camera_texts.h"
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 #include "platform/debug_output.h"
 #include "platform/registry.h"
 
@@ -45,7 +45,7 @@ bool CameraDirectory::ReadLastCamera(CameraUser& user, char* mac, size_t size) {
 }
 
 void CameraDirectory::SaveLastCamera(CameraUser& user, const char* mac) {
-    tvn::camera::LogPlain(mac);
+    tvn::platform::LogPlain(mac);
     SettingsStore& card = user.settings_store();
     const ModuleKeyScope module_key(card);
     card.WriteRegistryString(mac, tvn::camera::texts::kLastCameraValue);

@@ -1,8 +1,11 @@
 #include "camera/sdk_release.h"
 
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 
 namespace tvn::camera {
+
+using platform::LogPlainFormatted;
+
 namespace {
 
 constexpr size_t kErrorMessageSize = 256;

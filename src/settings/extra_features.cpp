@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 #include "platform/text.h"
 #include "settings/bounds.h"
 #include "settings/mode_settings.h"
 #include "settings/settings_texts.h"
 
-using tvn::camera::LogPrefixed;
 using tvn::platform::AnsiToUtf16;
+using tvn::platform::LogPrefixed;
 using tvn::settings::ClampBound;
 using tvn::settings::FeatureNode;
 

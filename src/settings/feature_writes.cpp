@@ -1,12 +1,12 @@
 #include "settings/feature_writes.h"
 
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 
 void FeatureWrites::Finish(J_Status written, const std::string& name, const char* failure,
                            uint32_t saved, SettingsStore::SavedForm form) {
     follow_geometry_();
     if (written != J_OK) {
-        tvn::camera::LogPrefixed("%s%s", failure, name.c_str());
+        tvn::platform::LogPrefixed("%s%s", failure, name.c_str());
         return;
     }
     store_.SaveFeatureValue(saved, name, form);
@@ -16,8 +16,8 @@ void FeatureWrites::FinishChoice(J_Status written, const std::string& name, int3
     constexpr size_t kMessageSize = 512;
     follow_geometry_();
     if (written != J_OK) {
-        tvn::camera::LogPlainFormatted(kMessageSize, "JAI - GigE %s Set %d Error :%d", name.c_str(),
-                                       index, written);
+        tvn::platform::LogPlainFormatted(kMessageSize, "JAI - GigE %s Set %d Error :%d",
+                                         name.c_str(), index, written);
         return;
     }
     store_.SaveFeatureValue(static_cast<uint32_t>(index), name,

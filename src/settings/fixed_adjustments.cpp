@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 #include "settings/bounds.h"
 
 using tvn::settings::ClampBound;
@@ -30,7 +30,7 @@ void FixedAdjustment::Set(AdjustmentValue value) {
     if (!node.found() || !node.IsReadWrite()) return;
     const J_Status written = node.WriteInteger(int64_t{value});
     if (written != J_OK) {
-        tvn::camera::LogPrefixed("%s %d", row_.message, written);
+        tvn::platform::LogPrefixed("%s %d", row_.message, written);
         return;
     }
     store_.SaveSetting(static_cast<uint32_t>(value), row_.saved_name);

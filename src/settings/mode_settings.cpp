@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 #include "platform/text.h"
 
-using tvn::camera::LogPlainFormatted;
 using tvn::platform::AnsiToUtf16;
+using tvn::platform::LogPlainFormatted;
 using tvn::settings::FeatureNode;
 using tvn::settings::FeatureSource;
 
@@ -16,7 +16,7 @@ void OfferNodeChoices(FeatureNode& node, CSettingsStruct& list, int32_t key,
     constexpr uint32_t kEntryNameSize = 128;
     node.ForEachChoice(writable_entries_only, kEntryNameSize,
                        [&list, key](const std::string& name, int32_t position) {
-                           tvn::camera::LogPlain(name);
+                           tvn::platform::LogPlain(name);
                            list.AddChoice(key, AnsiToUtf16(name), position);
                        });
 }

@@ -9,7 +9,7 @@
 #define TVN_PRINTF_FORMAT(format_index, first_argument)
 #endif
 
-namespace tvn::camera {
+namespace tvn::platform {
 
 // Writes "JAI GigE- " and the formatted text as one debug message, cut to 512 bytes.
 // Camera-supplied texts are passed as "%s" arguments, never as the format.
@@ -19,4 +19,4 @@ void LogPlainFormatted(size_t capacity, const char* format, ...) TVN_PRINTF_FORM
 // Writes a text as it stands.
 void LogPlain(std::string_view text);
 
-}  // namespace tvn::camera
+}  // namespace tvn::platform

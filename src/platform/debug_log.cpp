@@ -1,4 +1,4 @@
-#include "camera/debug_log.h"
+#include "platform/debug_log.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -7,7 +7,7 @@
 
 #include "platform/debug_output.h"
 
-namespace tvn::camera {
+namespace tvn::platform {
 namespace {
 
 constexpr size_t kMessageSize = 512;
@@ -25,7 +25,7 @@ void LogPrefixed(const char* format, ...) {
         std::vsnprintf(buffer + kPrefixLength, kMessageSize - kPrefixLength, format, arguments);
     va_end(arguments);
     if (written < 0) buffer[kPrefixLength] = '\0';
-    platform::DebugOutput(buffer);
+    DebugOutput(buffer);
 }
 
 void LogPlainFormatted(size_t capacity, const char* format, ...) {
@@ -36,11 +36,11 @@ void LogPlainFormatted(size_t capacity, const char* format, ...) {
         std::vsnprintf(buffer, std::clamp<size_t>(capacity, 1, kMessageSize), format, arguments);
     va_end(arguments);
     if (written < 0) buffer[0] = '\0';
-    platform::DebugOutput(buffer);
+    DebugOutput(buffer);
 }
 
 void LogPlain(std::string_view text) {
-    platform::DebugOutput(text);
+    DebugOutput(text);
 }
 
-}  // namespace tvn::camera
+}  // namespace tvn::platform
