@@ -6,13 +6,13 @@ set -euo pipefail
 
 # One list per purpose.
 # The native build of every Linux preset: the compiler, the libraries, the test and benchmark
-# frameworks its presets configure, and Aravis for the real-camera backend.
+# frameworks its presets configure, Python for the include-graph check the debug preset
+# configures, and Aravis for the real-camera backend.
 linux_build=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev
              libbenchmark-dev nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev
-             libmicrohttpd-dev libaravis-dev libusb-1.0-0-dev)
-# The checks of the test command: formatting, clang-tidy, the include graph (a Python script),
-# the fuzz build, Aravis's own tools.
-checks=(clang-format clang-tidy python3 clang libclang-rt-14-dev aravis-tools aravis-tools-cli)
+             libmicrohttpd-dev python3 libaravis-dev libusb-1.0-0-dev)
+# The checks of the test command: formatting, clang-tidy, the fuzz build, Aravis's own tools.
+checks=(clang-format clang-tidy clang libclang-rt-14-dev aravis-tools aravis-tools-cli)
 # The 32-bit Windows build, Wine, which runs its tests (needs the i386 architecture), and the
 # tools that make its zip and installer.
 windows=(g++-mingw-w64-i686 mingw-w64-tools wine wine32 nsis zip unzip)
