@@ -22,7 +22,7 @@
 #include "grab_session.h"
 #include "host_cpu.h"
 #include "loaded_grabber.h"
-#include "platform/process.h"
+#include "platform/current_process.h"
 #include "run_environment.h"
 #include "sdk/sim/sim_control.h"
 

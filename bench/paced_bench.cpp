@@ -27,7 +27,6 @@
 #include "host_support/grabber_module.h"
 #include "plain_sdk_stream.h"
 #include "platform/clock.h"
-#include "platform/process.h"
 #include "platform/thread.h"
 #include "run_environment.h"
 #include "sdk/sim/sim_control.h"

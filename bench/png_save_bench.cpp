@@ -15,7 +15,7 @@
 
 #include "image_format.h"
 #include "output_file.h"
-#include "platform/process.h"
+#include "platform/current_process.h"
 #include "png_encoder.h"
 #include "png_rows.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/process.h"
+#include "platform/current_process.h"
 
 namespace tvn::bench {
 

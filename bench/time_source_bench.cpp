@@ -11,7 +11,7 @@
 
 #include "buffers/triple_list.h"
 #include "counted_allocations.h"
-#include "platform/process.h"
+#include "platform/current_process.h"
 #include "platform/text.h"
 #include "timesource/time_stamp.h"
 

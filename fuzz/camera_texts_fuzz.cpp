@@ -16,7 +16,7 @@
 #include "camera/camera_directory.h"
 #include "camera/jai_card.h"
 #include "com/scoped_bstr.h"
-#include "platform/process.h"
+#include "platform/current_process.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "sdk/sim/sim_control.h"

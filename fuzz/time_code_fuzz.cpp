@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "buffers/time_code.h"
+#include "timesource/time_code.h"
 
 namespace {
 

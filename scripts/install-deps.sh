@@ -6,10 +6,11 @@ set -euo pipefail
 
 # One list per purpose.
 # The native build of every Linux preset: the compiler, the libraries, the test and benchmark
-# frameworks its presets configure, and Aravis for the real-camera backend.
+# frameworks its presets configure, Python for the include-graph check the debug preset
+# configures, and Aravis for the real-camera backend.
 linux_build=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev
              libbenchmark-dev nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev
-             libmicrohttpd-dev libaravis-dev libusb-1.0-0-dev)
+             libmicrohttpd-dev python3 libaravis-dev libusb-1.0-0-dev)
 # The checks of the test command: formatting, clang-tidy, the fuzz build, Aravis's own tools.
 checks=(clang-format clang-tidy clang libclang-rt-14-dev aravis-tools aravis-tools-cli)
 # The 32-bit Windows build, Wine, which runs its tests (needs the i386 architecture), and the

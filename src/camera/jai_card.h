@@ -65,7 +65,7 @@ public:
     void ReallocateBuffers() override;
     bool QueueNextBuffer() override;
 
-    // Acquisition (camera/acquisition_stream.cpp).
+    // Acquisition (camera/card_stream.cpp).
     void StartGrab() override;
     void StopGrab() override;
 
@@ -105,7 +105,7 @@ public:
     // The mode settings of the settings list (settings/mode_settings.h).
     ModeSettings& mode_settings() { return mode_settings_; }
 
-    // Camera selection list (camera/).
+    // Camera selection list (camera/card_camera_list.cpp).
     bool BuildCameraList();
     int32_t GetCameraIndex() override;
     void SetCameraIndex(int32_t position) override;
@@ -181,7 +181,7 @@ public:
     // A boolean node's value, read as text and taken as a decimal integer (not 0: true), with a
     // node handle of its own; nullopt when the node cannot be read.
     std::optional<bool> ReadBooleanNode(const char* name);
-    // Persistent settings (camera/persistent_settings.cpp).
+    // Saved settings (camera/card_saved_settings.cpp).
     void LoadCameraSettings();
 
     // What the camera directory needs of the card (camera/camera_configuration.cpp).
@@ -211,7 +211,7 @@ private:
     // A data stream is open: its buffers must not be freed under it.
     bool IsAcquiring() const { return data_stream_handle_ != nullptr; }
 
-    // The stream (camera/acquisition_stream.cpp).
+    // The stream (camera/card_stream.cpp).
     bool CreateStream(uint32_t stream_index, uint32_t buffer_size);
     bool TerminateStream();
     // False when the SDK refused: the stream then stays open, to be closed later.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "com/com.h"
+#include "com/com_base.h"
 
 namespace tvn::com {
 

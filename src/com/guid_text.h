@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "com/com.h"
+#include "com/com_base.h"
 
 namespace tvn::com {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "com/com.h"
+#include "com/com_base.h"
 #include "com/wide_string.h"
 
 namespace tvn::com {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "com/com.h"
+#include "com/com_base.h"
 
 namespace tvn::com {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/process.h"
+#include "platform/current_process.h"
 #include "platform/registry.h"
 
 namespace tvn::gpstime {

@@ -37,12 +37,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The full path of this process's executable.
-std::string CurrentExecutablePath();
-// An environment variable's value; nullopt when unset.
-std::optional<std::string> GetEnvironment(const std::string& name);
-// Sets (or with nullopt, removes) a variable of this process's environment.
-void SetEnvironment(const std::string& name, const std::optional<std::string>& value);
-uint32_t CurrentProcessId();
-
 }  // namespace tvn::platform

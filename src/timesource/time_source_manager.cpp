@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "buffers/time_code.h"
 #include "platform/debug_output.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "timesource/time_code.h"
 
 using tvn::platform::CriticalSectionLock;
 using tvn::platform::DebugOutput;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake_camera.h"
+#include "platform/current_process.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "tvnhost/tvnhost_run.h"

@@ -12,7 +12,7 @@
 #include "module/module_test_fixture.h"
 #include "nmea_test_support.h"
 #include "platform/clock.h"
-#include "platform/process.h"
+#include "platform/current_process.h"
 #include "platform/registry.h"
 #include "platform/serial_port.h"
 #include "platform/text.h"

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "gpstime/gps_settings.h"
+#include "platform/current_process.h"
 #include "platform/debug_output.h"
 #include "platform/event.h"
-#include "platform/process.h"
 #include "platform/serial_port.h"
 #include "platform/thread.h"
 #include "support/test_environment.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "com/scoped_bstr.h"
-#include "platform/process.h"
+#include "platform/current_process.h"
 
 namespace tvn::host_support {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "module_test_fixture.h"
-#include "platform/process.h"
+#include "platform/current_process.h"
 #include "platform/registry.h"
 
 namespace tvn::module_test {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "module_test_fixture.h"
+#include "platform/current_process.h"
 #include "platform/process.h"
 
 namespace tvn::module_test {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/current_process.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "support/test_environment.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/process.h"
+#include "platform/current_process.h"
 
 namespace tvn::platform {
 namespace {

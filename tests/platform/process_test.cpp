@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/current_process.h"
+
 #include "child_process_helpers.h"
 #include "support/test_environment.h"
 
@@ -42,14 +44,6 @@ TEST(ChildProcessTest, WaitTimesOutUntilTheChildIsKilled) {
 
 TEST(ChildProcessTest, MissingProgramIsNotStarted) {
     EXPECT_EQ(ChildProcess::Spawn(test::ScratchPath("no-such-program"), {}), nullptr);
-}
-
-TEST(EnvironmentTest, SetsAndRemovesVariables) {
-    const std::string name = "TVN_TEST_" + std::to_string(CurrentProcessId());
-    SetEnvironment(name, "value");
-    EXPECT_EQ(GetEnvironment(name), "value");
-    SetEnvironment(name, std::nullopt);
-    EXPECT_EQ(GetEnvironment(name), std::nullopt);
 }
 
 }  // namespace

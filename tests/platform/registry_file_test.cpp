@@ -14,8 +14,8 @@
 #include <string>
 
 #include "child_process_helpers.h"
+#include "platform/current_process.h"
 #include "platform/debug_output.h"
-#include "platform/process.h"
 #include "platform/registry.h"
 
 namespace tvn::platform {

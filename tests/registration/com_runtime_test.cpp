@@ -15,6 +15,7 @@
 #include "host/host_interfaces.h"
 #include "host/identifiers.h"
 #include "host/tavrin_jai.h"
+#include "platform/current_process.h"
 #include "platform/event.h"
 #include "platform/process.h"
 #include "platform/registry.h"

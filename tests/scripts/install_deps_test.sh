@@ -37,6 +37,7 @@ check() {  # check ARGUMENT WANTED UNWANTED...: the calls name WANTED and none o
 }
 
 check linux libcli11-dev wine wine32 g++-mingw-w64-i686 clang-tidy --add-architecture
+check linux python3 wine
 check "" wine32 nothing-unwanted
 check "" --add-architecture nothing-unwanted
 check "" clang-format nothing-unwanted

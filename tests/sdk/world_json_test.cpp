@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/current_process.h"
 #include "platform/debug_output.h"
-#include "platform/process.h"
 #include "sdk_test_support.h"
 #include "support/test_environment.h"
 

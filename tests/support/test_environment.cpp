@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "platform/process.h"
+#include "platform/current_process.h"
 #include "platform/registry.h"
 
 namespace tvn::test {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/process.h"
+#include "platform/current_process.h"
 #include "support/test_environment.h"
 
 namespace tvn::test {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/current_process.h"
 #include "platform/debug_output.h"
 #include "platform/process.h"
 #include "platform/shared_memory.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/current_process.h"
 #include "platform/dynamic_library.h"
-#include "platform/process.h"
 #include "timesource/time_source_entry_points.h"
 
 namespace tvn::timesource_test {

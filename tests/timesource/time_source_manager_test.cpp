@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "module/module_test_fixture.h"
+#include "platform/current_process.h"
 #include "platform/debug_output.h"
-#include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
 #include "support/test_environment.h"

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/current_process.h"
 #include "platform/process.h"
 #include "support/test_environment.h"
 #include "tvnhost_run.h"

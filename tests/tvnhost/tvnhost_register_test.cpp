@@ -6,7 +6,7 @@
 #include <string>
 
 #include "grabber_module.h"
-#include "platform/process.h"
+#include "platform/current_process.h"
 #include "platform/registry.h"
 #include "tvnhost_run.h"
 

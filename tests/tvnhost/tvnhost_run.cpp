@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/current_process.h"
 #include "platform/process.h"
 #include "support/test_environment.h"
 

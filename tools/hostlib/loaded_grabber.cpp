@@ -3,7 +3,7 @@
 #include "camera_sdk_library.h"
 #include "host_error.h"
 #include "path_text.h"
-#include "platform/process.h"
+#include "platform/current_process.h"
 #include "sdk_camera_list.h"
 
 namespace tvnhost {

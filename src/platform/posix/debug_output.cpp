@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/current_process.h"
 #include "platform/posix/immortal.h"
 #include "platform/posix/unique_fd.h"
-#include "platform/process.h"
 #include "platform/text.h"
 
 namespace tvn::platform {

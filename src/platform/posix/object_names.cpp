@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/current_process.h"
 #include "platform/debug_output.h"
-#include "platform/process.h"
 
 namespace tvn::platform::posix {
 namespace {

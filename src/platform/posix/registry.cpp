@@ -14,13 +14,23 @@ using posix::RegistryTree;
 using posix::RegistryValue;
 using Change = RegistryStore::Change;
 
+namespace {
+
+// The tree's key for a root of the interface.
+template <typename Tree>
+auto& RootKey(Tree& tree, RegistryRoot root) {
+    return root == RegistryRoot::kCurrentUser ? tree.current_user : tree.classes_root;
+}
+
+}  // namespace
+
 struct RegistryKey::Impl {
     RegistryRoot root = RegistryRoot::kCurrentUser;
     KeyPath path;
     RegistryAccess access = RegistryAccess::kRead;
 
     const RegistryValue* FindValue(const RegistryTree& tree, std::string_view name) const {
-        const RegistryNode* key = posix::FindKey(tree.Root(root), path);
+        const RegistryNode* key = posix::FindKey(RootKey(tree, root), path);
         if (key == nullptr) return nullptr;
         const auto found = key->values.find(name);
         return found == key->values.end() ? nullptr : &found->second;
@@ -31,7 +41,7 @@ struct RegistryKey::Impl {
     bool Modify(Function change) const {
         if (access != RegistryAccess::kReadWrite) return false;
         return RegistryStore::Modify([&](RegistryTree& tree) {
-            RegistryNode* key = posix::FindKey(tree.Root(root), path);
+            RegistryNode* key = posix::FindKey(RootKey(tree, root), path);
             return key == nullptr ? Change::kFailed : change(*key);
         });
     }
@@ -52,10 +62,10 @@ std::unique_ptr<RegistryKey> RegistryKey::CreateOrOpen(RegistryRoot root, std::s
                                                        RegistryAccess access) {
     auto impl = std::make_unique<Impl>(Impl{root, posix::SplitKeyPath(path), access});
     // Creating needs no write access to the key, as with RegCreateKeyEx.
-    if (posix::FindKey(RegistryStore::Read()->Root(root), impl->path) == nullptr) {
+    if (posix::FindKey(RootKey(*RegistryStore::Read(), root), impl->path) == nullptr) {
         const bool ok = RegistryStore::Modify([&impl](RegistryTree& tree) {
             bool created = false;
-            posix::CreateKey(tree.Root(impl->root), impl->path, created);
+            posix::CreateKey(RootKey(tree, impl->root), impl->path, created);
             return created ? Change::kChanged : Change::kUnchanged;
         });
         if (!ok) return nullptr;
@@ -66,7 +76,8 @@ std::unique_ptr<RegistryKey> RegistryKey::CreateOrOpen(RegistryRoot root, std::s
 std::unique_ptr<RegistryKey> RegistryKey::OpenExisting(RegistryRoot root, std::string_view path,
                                                        RegistryAccess access) {
     auto impl = std::make_unique<Impl>(Impl{root, posix::SplitKeyPath(path), access});
-    if (posix::FindKey(RegistryStore::Read()->Root(root), impl->path) == nullptr) return nullptr;
+    if (posix::FindKey(RootKey(*RegistryStore::Read(), root), impl->path) == nullptr)
+        return nullptr;
     return std::unique_ptr<RegistryKey>(new RegistryKey(std::move(impl)));
 }
 
@@ -161,7 +172,8 @@ bool DeleteRegistryKeyTree(RegistryRoot root, std::string_view path) {
     const KeyPath components = posix::SplitKeyPath(path);
     if (components.empty()) return false;  // a root key is never deleted
     return RegistryStore::Modify([&](RegistryTree& tree) {
-        return posix::EraseKey(tree.Root(root), components) ? Change::kChanged : Change::kUnchanged;
+        return posix::EraseKey(RootKey(tree, root), components) ? Change::kChanged
+                                                                : Change::kUnchanged;
     });
 }
 

@@ -13,13 +13,13 @@
 #include <set>
 #include <system_error>
 
+#include "platform/current_process.h"
 #include "platform/debug_output.h"
 #include "platform/outside_file.h"
 #include "platform/posix/immortal.h"
 #include "platform/posix/object_names.h"
 #include "platform/posix/registry_file_format.h"
 #include "platform/posix/unique_fd.h"
-#include "platform/process.h"
 
 namespace tvn::platform::posix {
 namespace {

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/registry.h"
-
 namespace tvn::platform::posix {
 
 // Registry names compare with ASCII case folding and keep the case they were created with.
@@ -40,16 +38,10 @@ struct RegistryNode {
     std::map<std::string, std::unique_ptr<RegistryNode>, CaseInsensitiveLess> subkeys;
 };
 
+// The two root keys: HKEY_CURRENT_USER and HKEY_CLASSES_ROOT.
 struct RegistryTree {
     RegistryNode current_user;
     RegistryNode classes_root;
-
-    RegistryNode& Root(RegistryRoot root) {
-        return root == RegistryRoot::kCurrentUser ? current_user : classes_root;
-    }
-    const RegistryNode& Root(RegistryRoot root) const {
-        return root == RegistryRoot::kCurrentUser ? current_user : classes_root;
-    }
 };
 
 using KeyPath = std::vector<std::string>;

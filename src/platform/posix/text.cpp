@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/process.h"
+#include "platform/current_process.h"
 
 namespace tvn::platform {
 namespace {

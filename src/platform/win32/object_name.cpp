@@ -1,6 +1,6 @@
 #include "platform/win32/object_name.h"
 
-#include "platform/process.h"
+#include "platform/current_process.h"
 
 namespace tvn::platform::win32 {
 

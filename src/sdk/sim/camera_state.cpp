@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "platform/clock.h"
-#include "sdk/sim/stream.h"
 
 namespace tvn::sim {
 namespace {
@@ -353,7 +352,7 @@ J_Status CameraState::EntryValue(int entry, int64_t& value) const {
 }
 
 J_Status CameraState::Execute(int index, bool privileged) {
-    std::shared_ptr<Stream> stream;
+    std::shared_ptr<StreamWaker> stream;
     {
         std::lock_guard lock(mutex_);
         Node& node = nodes_[static_cast<size_t>(index)];
@@ -485,14 +484,14 @@ FrameFormat CameraState::CurrentFrameFormat() const {
     return format;
 }
 
-bool CameraState::AttachStream(const std::shared_ptr<Stream>& stream) {
+bool CameraState::AttachStream(const std::shared_ptr<StreamWaker>& stream) {
     std::lock_guard lock(mutex_);
     if (!stream_.expired()) return false;
     stream_ = stream;
     return true;
 }
 
-void CameraState::DetachStream(const Stream* stream) {
+void CameraState::DetachStream(const StreamWaker* stream) {
     std::lock_guard lock(mutex_);
     if (stream_.lock().get() == stream) stream_.reset();
 }

@@ -15,7 +15,16 @@
 
 namespace tvn::sim {
 
-class Stream;
+// The stream attached to a camera, as the camera sees it: told to look again when the camera
+// starts or stops sending. The stream, which reads the camera, implements it, so that the
+// camera knows no more of the stream than this.
+class StreamWaker {
+public:
+    virtual void Wake() = 0;
+
+protected:
+    ~StreamWaker() = default;
+};
 
 struct CameraIdentity {
     struct Id {
@@ -95,8 +104,8 @@ public:
     // The camera sends frames between AcquisitionStart and AcquisitionStop.
     bool sending() const { return sending_.load(std::memory_order_acquire); }
     // One stream per camera: false when one is attached already.
-    bool AttachStream(const std::shared_ptr<Stream>& stream);
-    void DetachStream(const Stream* stream);
+    bool AttachStream(const std::shared_ptr<StreamWaker>& stream);
+    void DetachStream(const StreamWaker* stream);
     bool HasStream() const;
 
     // Open camera handles on this camera.
@@ -134,7 +143,7 @@ private:
 
     mutable std::mutex mutex_;
     std::atomic<bool> sending_{false};
-    std::weak_ptr<Stream> stream_;
+    std::weak_ptr<StreamWaker> stream_;
     std::vector<uintptr_t> node_handles_;
 };
 

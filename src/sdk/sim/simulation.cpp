@@ -1,8 +1,8 @@
 #include "sdk/sim/simulation.h"
 
+#include "platform/current_process.h"
 #include "platform/debug_output.h"
 #include "platform/outside_file.h"
-#include "platform/process.h"
 #include "sdk/sim/camera_state.h"
 #include "sdk/sim/stream.h"
 

@@ -11,11 +11,11 @@
 
 #include "platform/thread.h"
 #include "sdk/jai_factory.h"
+#include "sdk/sim/camera_state.h"
 #include "sdk/sim/frame_writer.h"
 
 namespace tvn::sim {
 
-class CameraState;
 struct Delivery;
 
 // The data stream of one camera: announced buffers, the queue of buffers waiting to be filled,
@@ -23,7 +23,7 @@ struct Delivery;
 // queued buffers in order while acquisition runs and the camera sends. The registered event is
 // set while filled buffers wait and reset when none does; it is touched only under the
 // stream's lock, so once unregistration returns the stream never touches it again.
-class Stream {
+class Stream final : public StreamWaker {
 public:
     Stream(std::shared_ptr<CameraState> camera, Delivery& delivery);
     ~Stream();
@@ -48,7 +48,7 @@ public:
     // Checks that the stream may close (not acquiring, no buffer announced) and drops the event.
     J_Status PrepareClose();
     // Re-examines the camera and the delivery settings.
-    void Wake();
+    void Wake() override;
 
 private:
     enum class State { kAnnounced, kQueued, kFilling, kDelivered };

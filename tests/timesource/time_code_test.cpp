@@ -1,4 +1,4 @@
-#include "buffers/time_code.h"
+#include "timesource/time_code.h"
 
 #include <gtest/gtest.h>
 
