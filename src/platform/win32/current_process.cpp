@@ -2,22 +2,13 @@
 
 #include <windows.h>
 
+#include "platform/win32/module_file_name.h"
 #include "platform/win32/wide_text.h"
 
 namespace tvn::platform {
 
 std::string CurrentExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) {
-            path.resize(length);
-            return win32::Narrow(path);
-        }
-        path.resize(path.size() * 2);  // cut short: try a larger buffer
-    }
+    return win32::Narrow(win32::ModuleFileName(nullptr));
 }
 
 std::optional<std::string> GetEnvironment(const std::string& name) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/module_file_name.h"
+
 namespace tvn::platform {
 
 struct DynamicLibrary::Impl {
@@ -39,19 +41,8 @@ std::u16string LoadedModulePath(const void* address) {
             static_cast<LPCWSTR>(address), &module)) {
         return {};
     }
-    // The call cuts a path that does not fit and says so only through the length it returns.
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) {
-            path.resize(length);
-            return std::u16string(path.begin(), path.end());
-        }
-        if (path.size() >= 32768) return {};  // longer than any Windows path
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = win32::ModuleFileName(module);
+    return std::u16string(path.begin(), path.end());
 }
 
 }  // namespace tvn::platform
