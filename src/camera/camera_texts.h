@@ -16,4 +16,21 @@ inline constexpr char kSubKey[] = "JAI\\";
 inline constexpr char kLastCameraValue[] = "LastCamera";
 inline constexpr char kAddFeatureValue[] = "AddFeature";
 
+// The camera lines' names as the host's I/O module and input support list them, the level
+// names, and the lines' debug messages (plain; printf formats with the node's name and the
+// SDK's result).
+inline constexpr char kModuleName[] = "Jai";
+inline constexpr char kFirstInputName[] = "Input 0";
+inline constexpr char kSecondInputName[] = "Input 1";
+inline constexpr char16_t kInputSupportName[] = u"JAI";
+inline constexpr char16_t kSourceName[] = u"JAI";
+inline constexpr char16_t kFirstLineName[] = u"GPIO1";
+inline constexpr char16_t kSecondLineName[] = u"GPIO2";
+inline constexpr char16_t kLevelLowName[] = u"Level Low";
+inline constexpr char16_t kLevelHighName[] = u"Level High";
+inline constexpr char kLineNodeNotRead[] = "Fail to read Node %s %d";
+inline constexpr char kLineValueNotRead[] = "Fail to Pin %s %d";
+inline constexpr char kLineStateNotRead[] =
+    "WARNING! CJAICard::GetInputLineState() - Add code to get the line state\n";
+
 }  // namespace tvn::camera::texts

@@ -84,28 +84,28 @@ TEST_F(CardLinesTest, UnreadableValueIsAFailedRead) {
 }
 
 TEST_F(CardLinesTest, StoredValuesKeepTheirArguments) {
-    card_->SetStoredValuesA(1, 2, 3);
-    card_->SetStoredValuesB(4, 5, 6);
+    card_->lines().SetStoredValuesA(1, 2, 3);
+    card_->lines().SetStoredValuesB(4, 5, 6);
     int32_t first = 0, second = 0, third = 0;
-    card_->GetStoredValuesA(&first, &second, &third);
+    card_->lines().GetStoredValuesA(&first, &second, &third);
     EXPECT_EQ((std::tuple{first, second, third}), (std::tuple{1, 2, 3}));
-    card_->GetStoredValuesB(&first, &second, &third);
+    card_->lines().GetStoredValuesB(&first, &second, &third);
     EXPECT_EQ((std::tuple{first, second, third}), (std::tuple{4, 5, 6}));
 }
 
 TEST_F(CardLinesTest, LevelNames) {
-    EXPECT_EQ(card_->GetLevelCount(), 2);
+    EXPECT_EQ(card_->lines().GetLevelCount(), 2);
     for (const auto& [index, name] : {std::pair{0, u"Level Low"}, {1, u"Level High"}}) {
         BSTR text = nullptr;
         int32_t value = -1;
-        card_->GetLevelInfo(index, &text, &value);
+        card_->lines().GetLevelInfo(index, &text, &value);
         const auto owned = com::ScopedBstr::Adopt(text);
         EXPECT_EQ(owned.ToU16String(), name);
         EXPECT_EQ(value, index);
     }
     BSTR untouched = nullptr;
     int32_t value = 7;
-    card_->GetLevelInfo(2, &untouched, &value);
+    card_->lines().GetLevelInfo(2, &untouched, &value);
     EXPECT_EQ(untouched, nullptr);
     EXPECT_EQ(value, 7);
 }
