@@ -1,8 +1,9 @@
 #pragma once
 
-// The camera subsystem's fixed texts. A host shows the errors to its user when Load fails, and
-// users' log tools match them; other builds of the module read and write the registry values.
-// They stay exactly as they have always been written, typos included: never correct one.
+// The camera subsystem's fixed texts. A host shows the errors to its user when Load fails and
+// the line names in its I/O pages, and users' log tools match the errors and debug messages;
+// other builds of the module read and write the registry values. They stay exactly as they have
+// always been written, typos included: never correct one.
 namespace tvn::camera::texts {
 
 // Errors a card's construction throws, which reach the host's Load.
