@@ -80,7 +80,7 @@ TEST_F(ImageGeometryPartTest, ARegionTakenIsCachedSavedInOrderAndTheBuffersRemad
     EXPECT_EQ(CameraRegion(), Cached());
     EXPECT_EQ(store_.saved, (std::vector<std::string>{"Image Offset X=8", "Image Offset Y=4",
                                                       "Image Size X=640", "Image Size Y=480"}));
-    EXPECT_EQ(remade_at_, std::vector<int64_t>{640 * 480});
+    EXPECT_EQ(remade_at_, std::vector<int64_t>{int64_t{640} * 480});
 }
 
 // A refused write is logged and nothing is saved; the cache is what the camera kept, and the
