@@ -4,7 +4,7 @@
 #include "platform/debug_log.h"
 
 void CJAICard::AllocateBuffers(int32_t count) {
-    AllocateFreeBuffers(count, [this] { return GetImageBytes(); });
+    AllocateFreeBuffers(count, [this] { return geometry_.GetImageBytes(); });
 }
 
 void CJAICard::ReallocateBuffers() {

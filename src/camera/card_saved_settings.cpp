@@ -58,10 +58,10 @@ void CJAICard::LoadCameraSettings() {
                    static_cast<int32_t>(*offset_x), static_cast<int32_t>(*offset_y));
         });
     };
-    std::array<int32_t, 4> region{};
+    ImageGeometry::Region region;
     if (offset_y) {
         apply_region();
-        region = {width_, height_, offset_x_, offset_y_};
+        region = geometry_.region();
     }
 
     // The fixed settings and adjustments, in the order they are applied.
@@ -79,7 +79,7 @@ void CJAICard::LoadCameraSettings() {
     };
     const std::array<SavedSetting, 11> kFixed{{
         {tvn::settings::texts::kImageFormatValue,
-         [this](int32_t value) { SetImageFormatSetting(value); }},
+         [this](int32_t value) { geometry_.SetImageFormatSetting(value); }},
         {"AcquisitionFrameRateRaw", mode("AcquisitionFrameRateRaw")},
         {"PacketSize", adjustment("PacketSize")},
         {"PacketDelay", adjustment("PacketDelay")},
@@ -128,7 +128,7 @@ void CJAICard::LoadCameraSettings() {
     }
     // A feature applied later (binning) may have moved the maximum size, which resets the
     // region to the full sensor: the saved region is then applied again, so that it is not lost.
-    if (offset_y && region != std::array<int32_t, 4>{width_, height_, offset_x_, offset_y_}) {
+    if (offset_y && region != geometry_.region()) {
         apply_region();
     }
 }

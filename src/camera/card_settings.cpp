@@ -25,7 +25,7 @@ void CJAICard::OfferImageFormatSetting() {
     // The pixel format node's access mode is not asked: a camera may report it read-only
     // while it still takes a new format.
     FeatureNode node = FindNode("PixelFormat");
-    AddSetting(tvn::settings::texts::kImageFormatName, 1, static_cast<CImageFormatSetting*>(this));
+    AddSetting(tvn::settings::texts::kImageFormatName, 1, &geometry_);
     if (node.found()) OfferChoices(node, 1, false);
 }
 

@@ -64,8 +64,8 @@ void CJAICard::StartGrab() {
     if (reallocation_pending_) RemakeBuffers();
     acquiring_ = true;
     CTripleList::StartGrab();
-    CreateStream(0, static_cast<uint32_t>(
-                        std::min(AllocationSize(GetImageBytes()), int64_t{kMaxBufferSize})));
+    CreateStream(0, static_cast<uint32_t>(std::min(AllocationSize(geometry_.GetImageBytes()),
+                                                   int64_t{kMaxBufferSize})));
     // The camera is started even without a stream: no image arrives then.
     RunNodeCommand(session_.handle(), "AcquisitionStart");
 }

@@ -24,10 +24,3 @@ CJAICard::~CJAICard() {
     if (data_stream_handle_ != nullptr) TerminateStream();
     directory_.ReleaseCamera(*this);
 }
-
-void CJAICard::GetROI(int32_t* width, int32_t* height, int32_t* offset_x, int32_t* offset_y) {
-    *width = width_;
-    *height = height_;
-    *offset_x = offset_x_;
-    *offset_y = offset_y_;
-}

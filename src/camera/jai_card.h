@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "buffers/triple_list.h"
 #include "camera/camera_directory.h"
 #include "camera/camera_index.h"
+#include "camera/camera_lines.h"
 #include "camera/camera_session.h"
 #include "camera/camera_user.h"
 #include "com/com.h"
@@ -29,6 +29,7 @@
 #include "settings/feature_node.h"
 #include "settings/feature_writes.h"
 #include "settings/fixed_adjustments.h"
+#include "settings/image_geometry.h"
 #include "settings/mode_settings.h"
 #include "settings/settings_store.h"
 #include "settings/settings_struct.h"
@@ -42,7 +43,6 @@ class CJAICard : public CTripleList,
                  public CAdjustmentSupport,
                  public SettingsStore,
                  public CSettingsStruct,
-                 public CImageFormatSetting,
                  public CAdvanceSettingsStruct,
                  public CCameraIndex,
                  public CIOModule,
@@ -69,20 +69,18 @@ public:
     void StartGrab() override;
     void StopGrab() override;
 
-    // Image geometry (camera/card_geometry.cpp).
-    virtual void GetROI(int32_t* width, int32_t* height, int32_t* offset_x, int32_t* offset_y);
-    virtual void SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t offset_y);
-    virtual int32_t GetBitsPerPixel();
-    virtual int32_t GetBitDepth();
-    virtual int32_t GetImageFormat();
-    // Recomputes and stores the image byte size: width x height x bits per pixel / 8. The
-    // host's size is held at the largest 32-bit one, for which no buffer can be made.
-    int32_t GetImageSize();
-    int64_t GetImageBytes();
-    // Bounds a requested region of interest to the camera's maximum size.
-    void FitROI(int32_t& width, int32_t& height, int32_t& offset_x, int32_t& offset_y) const;
-    // Follows the camera's maximum size and pixel format after a feature was written.
-    void RefreshImageGeometry();
+    // The image geometry the host's image interface reaches (settings/image_geometry.h).
+    virtual void GetROI(int32_t* width, int32_t* height, int32_t* offset_x, int32_t* offset_y) {
+        geometry_.GetROI(width, height, offset_x, offset_y);
+    }
+    virtual void SetROI(int32_t width, int32_t height, int32_t offset_x, int32_t offset_y) {
+        geometry_.SetROI(width, height, offset_x, offset_y);
+    }
+    virtual int32_t GetBitsPerPixel() { return geometry_.GetBitsPerPixel(); }
+    virtual int32_t GetBitDepth() { return geometry_.GetBitDepth(); }
+    virtual int32_t GetImageFormat() { return geometry_.GetImageFormat(); }
+    int32_t GetImageSize() const { return geometry_.GetImageSize(); }
+    ImageGeometry& image_geometry() { return geometry_; }
 
     // Feature operations on the extra features, by key (settings/extra_features.h).
     void GetFeatureInt(int32_t key, int32_t* value) override { extra_.GetInt(key, value); }
@@ -100,8 +98,6 @@ public:
     // Settings lists (camera/card_settings.cpp).
     void RebuildSettings() override;
     void OfferImageFormatSetting();
-    int32_t GetImageFormatSetting() override;
-    void SetImageFormatSetting(int32_t position) override;
     // The mode settings of the settings list (settings/mode_settings.h).
     ModeSettings& mode_settings() { return mode_settings_; }
 
@@ -146,41 +142,47 @@ public:
     void BuildExtraFeatureList();
     void FillGigEVisionStruct();
 
-    // Input lines (camera/card_lines.cpp): the two input lines, read from "Line0Status" and
-    // "Line1Status" on the monitoring threads.
-    int32_t GetModuleCount() override;
-    int32_t GetModuleName(char* name) override;
-    int32_t GetModuleID(int32_t* id) override;
-    int32_t InitModule(int32_t value) override;
-    int32_t GetInputLineCount() override;
-    int32_t GetInputLineInfo(int32_t index, char* name, uint32_t* line_mask) override;
-    // Fails (0) when the watched line's status node cannot be read.
-    int32_t ReadInputState(int32_t module, uint32_t* state) override;
-    int32_t ApplyInputLine(uint32_t line) override;
-    int32_t ApplyOutputLine(uint32_t line) override;
-    int32_t GetOutputLineCount() override;
-    int32_t GetOutputLineInfo(int32_t first, int32_t second, int32_t third) override;
-    void GetStoredValuesA(int32_t* first, int32_t* second, int32_t* third);
-    void SetStoredValuesA(int32_t first, int32_t second, int32_t third);
-    void GetStoredValuesB(int32_t* first, int32_t* second, int32_t* third);
-    void SetStoredValuesB(int32_t first, int32_t second, int32_t third);
-    int32_t GetLevelCount();
-    // Index 0: "Level Low" and 0, 1: "Level High" and 1; other indexes write nothing.
-    void GetLevelInfo(int32_t index, BSTR* name, int32_t* value);
-    // Level 2 when the line's status node cannot be read.
-    int32_t GetInputLevel(uint32_t source, uint32_t line) override;
-    TableBool IsInputSupportReady() override;
-    TableBool GetInputSupportName(char16_t* name) override;
-    TableBool GetSourceName(int32_t index, char16_t* name) override;
-    int32_t GetSourceCount() override;
-    TableBool OpenSource(int32_t value) override;
-    TableBool CloseSource(int32_t value) override;
-    int32_t GetLineCount(int32_t source) override;
-    TableBool GetLineInfo(int32_t source, int32_t index, uint32_t* line, char16_t* name) override;
-    int32_t GetInputLineState(int32_t line, int32_t* state);
-    // A boolean node's value, read as text and taken as a decimal integer (not 0: true), with a
-    // node handle of its own; nullopt when the node cannot be read.
-    std::optional<bool> ReadBooleanNode(const char* name);
+    // The camera's lines, for the I/O module and the input support (camera/camera_lines.h).
+    int32_t GetModuleCount() override { return lines_.GetModuleCount(); }
+    int32_t GetModuleName(char* name) override { return lines_.GetModuleName(name); }
+    int32_t GetModuleID(int32_t* id) override { return lines_.GetModuleID(id); }
+    int32_t InitModule(int32_t /*value*/) override { return lines_.InitModule(); }
+    int32_t GetInputLineCount() override { return lines_.GetInputLineCount(); }
+    int32_t GetInputLineInfo(int32_t index, char* name, uint32_t* line_mask) override {
+        return lines_.GetInputLineInfo(index, name, line_mask);
+    }
+    int32_t ReadInputState(int32_t /*module*/, uint32_t* state) override {
+        return lines_.ReadInputState(InputLine(), state);
+    }
+    int32_t ApplyInputLine(uint32_t /*line*/) override { return lines_.ApplyInputLine(); }
+    int32_t ApplyOutputLine(uint32_t /*line*/) override { return lines_.ApplyOutputLine(); }
+    int32_t GetOutputLineCount() override { return lines_.GetOutputLineCount(); }
+    int32_t GetOutputLineInfo(int32_t /*first*/, int32_t /*second*/, int32_t /*third*/) override {
+        return lines_.GetOutputLineInfo();
+    }
+    int32_t GetInputLevel(uint32_t /*source*/, uint32_t line) override {
+        return lines_.GetInputLevel(line);
+    }
+    TableBool IsInputSupportReady() override { return lines_.IsInputSupportReady(); }
+    TableBool GetInputSupportName(char16_t* name) override {
+        return lines_.GetInputSupportName(name);
+    }
+    TableBool GetSourceName(int32_t /*index*/, char16_t* name) override {
+        return lines_.GetSourceName(name);
+    }
+    int32_t GetSourceCount() override { return lines_.GetSourceCount(); }
+    TableBool OpenSource(int32_t /*value*/) override { return lines_.OpenSource(); }
+    TableBool CloseSource(int32_t /*value*/) override { return lines_.CloseSource(); }
+    int32_t GetLineCount(int32_t /*source*/) override { return lines_.GetLineCount(); }
+    TableBool GetLineInfo(int32_t /*source*/, int32_t index, uint32_t* line,
+                          char16_t* name) override {
+        return lines_.GetLineInfo(index, line, name);
+    }
+    // The state of a grabber input line.
+    int32_t GetInputLineState(int32_t /*line*/, int32_t* state) {
+        return lines_.GetInputLineState(state);
+    }
+    CameraLines& lines() { return lines_; }
     // Saved settings (camera/card_saved_settings.cpp).
     void LoadCameraSettings();
 
@@ -197,7 +199,6 @@ public:
     J_CameraHandle camera_handle() const { return session_.handle(); }
     J_StreamHandle data_stream_handle() const { return data_stream_handle_; }
     const char* camera_id() const { return session_.camera_id(); }
-    int64_t pixel_format() const { return pixel_format_; }
     const std::vector<std::string>& extra_features() const { return extra_.names(); }
     const std::map<std::string, std::vector<std::string>>& added_features() const {
         return added_features_;
@@ -223,30 +224,21 @@ private:
     // Frees the buffers and makes as many at the current image size (camera/card_buffers.cpp).
     void RemakeBuffers();
 
-    int32_t width_ = 0;
-    int32_t height_ = 0;
-    int32_t offset_x_ = 0;
-    int32_t offset_y_ = 0;
-    int64_t image_byte_size_ = 0;
-    int32_t max_width_ = 0;
-    int32_t max_height_ = 0;
     CameraSession session_;
+    ImageGeometry geometry_{session_, *this, [this] { ReallocateBuffers(); }};
+    CameraLines lines_{session_};
     ModeSettings mode_settings_{session_, *this};
     FixedAdjustments fixed_adjustments_{session_, *this};
-    FeatureWrites feature_writes_{*this, [this] { RefreshImageGeometry(); }};
+    FeatureWrites feature_writes_{*this, [this] { geometry_.RefreshImageGeometry(); }};
     ExtraFeatures extra_{session_, feature_writes_};
     AdvancedValues advanced_{session_, *this, feature_writes_};
     J_StreamHandle data_stream_handle_ = nullptr;
     std::unique_ptr<tvn::platform::Thread> stream_thread_;
-    int64_t pixel_format_ = 0;
     std::unique_ptr<tvn::platform::ManualResetEvent> stop_event_;
     // Orders starting and stopping against remaking the buffers; guards the two flags.
     tvn::platform::CriticalSection acquisition_lock_;
     bool acquiring_ = false;
     bool reallocation_pending_ = false;
-    // Each group in the order third, first, second.
-    int32_t stored_values_a_[3] = {};
-    int32_t stored_values_b_[3] = {};
     // Feature category -> the only features of it that the feature tree walk takes.
     std::map<std::string, std::vector<std::string>> added_features_;
     CameraDirectory& directory_;

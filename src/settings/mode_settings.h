@@ -10,19 +10,6 @@
 #include "settings/settings_store.h"
 #include "settings/settings_struct.h"
 
-// The pixel format choice of the "Image Format" setting; the card implements it with the image
-// geometry, whose pixel format it changes.
-class CImageFormatSetting : public CGetSetSettings {
-public:
-    int32_t GetSetting() override { return GetImageFormatSetting(); }
-    void SetSetting(int32_t value) override { SetImageFormatSetting(value); }
-    virtual int32_t GetImageFormatSetting() = 0;
-    virtual void SetImageFormatSetting(int32_t position) = 0;
-
-protected:
-    ~CImageFormatSetting() = default;
-};
-
 // The camera's mode settings. Each is a choice among the entries of one enumeration node,
 // offered in the settings list under its key when the node is read-write, and saved as the
 // entry's position under the node's name. Adding a mode is adding a row.

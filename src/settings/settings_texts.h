@@ -1,9 +1,10 @@
 #pragma once
 
 // The settings subsystem's fixed texts: the names the host's settings page shows for the fixed
-// settings, and the registry values the region and the pixel format are saved under. Hosts,
-// their users and other builds of the module rely on them: they stay exactly as written. The
-// mode settings' and fixed adjustments' texts are their tables' (mode_settings.h,
+// settings, the registry values the region and the pixel format are saved under, and the image
+// geometry's debug messages (printf formats where they take values). Hosts, their users, their
+// log tools and other builds of the module rely on them: they stay exactly as written, typos
+// included. The mode settings' and fixed adjustments' texts are their tables' (mode_settings.h,
 // fixed_adjustments.h).
 namespace tvn::settings::texts {
 
@@ -18,5 +19,11 @@ inline constexpr char kOffsetYValue[] = "Image Offset Y";
 inline constexpr char kWidthValue[] = "Image Size X";
 inline constexpr char kHeightValue[] = "Image Size Y";
 inline constexpr char kImageFormatValue[] = "ImageFormat";
+
+// The image geometry's debug messages: a region the camera refused (plain), the pixel format's
+// 32-bit value (plain), a refused pixel format with the SDK's result (prefixed).
+inline constexpr char kSetRegionFailed[] = "=====================Error - SetROI===================";
+inline constexpr char kPixelFormatMessage[] = "PixelFormat = %d";
+inline constexpr char kSetImageFormatFailed[] = "=================SetImageFormatSetting Error %d";
 
 }  // namespace tvn::settings::texts

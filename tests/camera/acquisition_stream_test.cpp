@@ -174,7 +174,7 @@ TEST_P(PlanePointerTest, PlanarRgbGetsItsPlanePointers) {
     ASSERT_EQ(sim::Control::SetInt(sim::kDefaultCameraA, "PixelFormat", GetParam().pixel_format),
               J_OK);
     auto card = MakeCard();
-    ASSERT_EQ(card->pixel_format(), GetParam().pixel_format);
+    ASSERT_EQ(card->image_geometry().pixel_format(), GetParam().pixel_format);
     int32_t width = 0;
     int32_t height = 0;
     int32_t offset_x = 0;
@@ -400,7 +400,7 @@ TEST_F(AcquisitionStreamTest, AcquisitionSharesNoNodeHandleWithTheSettings) {
     card->AllocateBuffers(2);
     std::atomic<bool> done{false};
     std::thread settings([&] {
-        while (!done.load()) card->GetImageFormatSetting();
+        while (!done.load()) card->image_geometry().GetImageFormatSetting();
     });
     for (int round = 0; round < 20; ++round) {
         card->StartGrab();

@@ -39,6 +39,18 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedText{camera::kLastCameraValue, "LastCamera"},
                     FixedText{camera::kAddFeatureValue, "AddFeature"}));
 
+// The camera lines' names as the host's I/O module lists them, and their debug messages.
+INSTANTIATE_TEST_SUITE_P(
+    CameraLines, FixedTexts,
+    testing::Values(FixedText{camera::kModuleName, "Jai"},
+                    FixedText{camera::kFirstInputName, "Input 0"},
+                    FixedText{camera::kSecondInputName, "Input 1"},
+                    FixedText{camera::kLineNodeNotRead, "Fail to read Node %s %d"},
+                    FixedText{camera::kLineValueNotRead, "Fail to Pin %s %d"},
+                    FixedText{camera::kLineStateNotRead,
+                              "WARNING! CJAICard::GetInputLineState() - Add code to get the line "
+                              "state\n"}));
+
 INSTANTIATE_TEST_SUITE_P(Settings, FixedTexts,
                          testing::Values(FixedText{settings::kOffsetXValue, "Image Offset X"},
                                          FixedText{settings::kOffsetYValue, "Image Offset Y"},
@@ -46,11 +58,30 @@ INSTANTIATE_TEST_SUITE_P(Settings, FixedTexts,
                                          FixedText{settings::kHeightValue, "Image Size Y"},
                                          FixedText{settings::kImageFormatValue, "ImageFormat"}));
 
+// The image geometry's debug messages.
+INSTANTIATE_TEST_SUITE_P(
+    ImageGeometry, FixedTexts,
+    testing::Values(FixedText{settings::kSetRegionFailed,
+                              "=====================Error - SetROI==================="},
+                    FixedText{settings::kPixelFormatMessage, "PixelFormat = %d"},
+                    FixedText{settings::kSetImageFormatFailed,
+                              "=================SetImageFormatSetting Error %d"}));
+
 TEST(FixedTexts, TheFixedSettingsNamesAreTheExactOnes) {
     EXPECT_EQ(std::u16string_view(settings::kCameraListName), u"Camera List");
     EXPECT_EQ(std::u16string_view(settings::kImageFormatName), u"Image Format");
     EXPECT_EQ(std::u16string_view(settings::kTrueChoice), u"True");
     EXPECT_EQ(std::u16string_view(settings::kFalseChoice), u"False");
+}
+
+// The camera lines' names as the host's input support lists them, and the level names.
+TEST(FixedTexts, TheLineNamesAreTheExactOnes) {
+    EXPECT_EQ(std::u16string_view(camera::kInputSupportName), u"JAI");
+    EXPECT_EQ(std::u16string_view(camera::kSourceName), u"JAI");
+    EXPECT_EQ(std::u16string_view(camera::kFirstLineName), u"GPIO1");
+    EXPECT_EQ(std::u16string_view(camera::kSecondLineName), u"GPIO2");
+    EXPECT_EQ(std::u16string_view(camera::kLevelLowName), u"Level Low");
+    EXPECT_EQ(std::u16string_view(camera::kLevelHighName), u"Level High");
 }
 
 // Key, node (also the saved name) and shown name of every mode setting.

@@ -134,6 +134,14 @@ inline std::string GeometryWorld(int32_t sensor_width = kSensorWidth,
 ]})json";
 }
 
+// The region the geometry camera has.
+inline Region CameraRegion() {
+    return {static_cast<int32_t>(sim::Control::GetInt(kCamera, "Width")),
+            static_cast<int32_t>(sim::Control::GetInt(kCamera, "Height")),
+            static_cast<int32_t>(sim::Control::GetInt(kCamera, "OffsetX")),
+            static_cast<int32_t>(sim::Control::GetInt(kCamera, "OffsetY"))};
+}
+
 // A card on the geometry camera, with a registry path and a camera directory of its own.
 class GeometryTest : public ::testing::Test {
 protected:
@@ -169,12 +177,6 @@ protected:
         Region region{};
         card_->GetROI(&region.width, &region.height, &region.offset_x, &region.offset_y);
         return region;
-    }
-    static Region CameraRegion() {
-        return {static_cast<int32_t>(sim::Control::GetInt(kCamera, "Width")),
-                static_cast<int32_t>(sim::Control::GetInt(kCamera, "Height")),
-                static_cast<int32_t>(sim::Control::GetInt(kCamera, "OffsetX")),
-                static_cast<int32_t>(sim::Control::GetInt(kCamera, "OffsetY"))};
     }
 
     // Marks the first byte of every free buffer: a buffer made anew has its image bytes zero.

@@ -53,7 +53,7 @@ TEST_F(ImagePropTest, NewRegionAndFormatSizeTheBuffersAndTheImages) {
     ASSERT_EQ(image_->SetROI(320, 240, 0, 0), S_OK);
     ASSERT_EQ(grabber_->AllocateBuffers(2), S_OK);
     ASSERT_EQ(image_->SetROI(643, 480, 8, 2), S_OK);
-    card_->SetImageFormatSetting(PositionOf("Mono16"));
+    card_->image_geometry().SetImageFormatSetting(PositionOf("Mono16"));
 
     LONG width = 0, height = 0, x = 0, y = 0;
     ASSERT_EQ(image_->GetROI(&width, &height, &x, &y), S_OK);

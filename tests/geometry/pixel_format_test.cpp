@@ -15,8 +15,8 @@ TEST_F(GeometryTest, EveryPixelFormatGivesItsRow) {
     for (const PixelFormatRow& row : KnownPixelFormats()) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(sim::Control::SetInt(kCamera, "PixelFormat", row.value), J_OK);
-        card_->RefreshImageGeometry();
-        ASSERT_EQ(card_->pixel_format(), row.value);
+        card_->image_geometry().RefreshImageGeometry();
+        ASSERT_EQ(card_->image_geometry().pixel_format(), row.value);
 
         const platform::DebugCapture capture;
         EXPECT_EQ(card_->GetImageFormat(), row.host_format);
@@ -31,7 +31,7 @@ TEST_F(GeometryTest, EveryPixelFormatGivesItsRow) {
 
 TEST_F(GeometryTest, ImageSizeFollowsTheRegionAndTheFormat) {
     ASSERT_EQ(sim::Control::SetString(kCamera, "PixelFormat", "BayerBG10"), J_OK);
-    card_->RefreshImageGeometry();
+    card_->image_geometry().RefreshImageGeometry();
     EXPECT_EQ(card_->GetImageSize(), 2621440);
     card_->SetROI(640, 480, 0, 0);
     EXPECT_EQ(card_->GetImageSize(), 614400);
@@ -47,7 +47,7 @@ TEST(LargeSensorTest, ImageSizeIsCountedWithoutOverflow) {
         CameraDirectory directory;
         CJAICard card(platform::AnsiToUtf16(test::UniqueRegistryPath()), directory);
         ASSERT_EQ(sim::Control::SetString(kCamera, "PixelFormat", "RGB12Packed"), J_OK);
-        card.RefreshImageGeometry();
+        card.image_geometry().RefreshImageGeometry();
         EXPECT_EQ(card.GetImageSize(), bytes);
     }
 }
@@ -102,21 +102,21 @@ TEST(AbsurdSensorTest, SizesStayInRangeAndBuffersAreRefused) {
 }
 
 TEST_F(GeometryTest, ImageFormatSettingIsThePositionOfTheCachedFormat) {
-    EXPECT_EQ(card_->GetImageFormatSetting(), PositionOf("Mono8"));
+    EXPECT_EQ(card_->image_geometry().GetImageFormatSetting(), PositionOf("Mono8"));
     ASSERT_EQ(sim::Control::SetString(kCamera, "PixelFormat", "BayerRG8"), J_OK);
     // The camera is not asked: the cache still holds Mono8.
-    EXPECT_EQ(card_->GetImageFormatSetting(), PositionOf("Mono8"));
-    card_->RefreshImageGeometry();
-    EXPECT_EQ(card_->GetImageFormatSetting(), PositionOf("BayerRG8"));
+    EXPECT_EQ(card_->image_geometry().GetImageFormatSetting(), PositionOf("Mono8"));
+    card_->image_geometry().RefreshImageGeometry();
+    EXPECT_EQ(card_->image_geometry().GetImageFormatSetting(), PositionOf("BayerRG8"));
 }
 
 TEST_F(GeometryTest, ChoosingAnotherFormatWritesCachesSavesAndRemakesTheBuffers) {
     card_->AllocateBuffers(2);
     MarkBuffers();
-    card_->SetImageFormatSetting(PositionOf("Mono16"));
+    card_->image_geometry().SetImageFormatSetting(PositionOf("Mono16"));
 
     EXPECT_EQ(sim::Control::GetInt(kCamera, "PixelFormat"), 0x01100007);
-    EXPECT_EQ(card_->pixel_format(), 0x01100007);
+    EXPECT_EQ(card_->image_geometry().pixel_format(), 0x01100007);
     EXPECT_EQ(card_->GetImageSize(), kSensorWidth * kSensorHeight * 2);
     EXPECT_EQ(Saved("ImageFormat"), static_cast<uint32_t>(PositionOf("Mono16")));
     EXPECT_TRUE(BuffersRemade());
@@ -126,7 +126,7 @@ TEST_F(GeometryTest, ChoosingTheCurrentFormatWritesNothing) {
     card_->AllocateBuffers(2);
     MarkBuffers();
     ASSERT_EQ(sim::Control::ResetCalls(), J_OK);
-    card_->SetImageFormatSetting(PositionOf("Mono8"));
+    card_->image_geometry().SetImageFormatSetting(PositionOf("Mono8"));
 
     EXPECT_EQ(sim::Control::Calls("J_Node_SetValueInt64"), 0u);
     EXPECT_FALSE(Saved("ImageFormat"));
@@ -138,13 +138,13 @@ TEST_F(GeometryTest, FailedFormatWriteLogsAndKeepsTheCache) {
         sim::Control::Fail("J_Node_SetValueInt64", J_ERR_ACCESS_DENIED, 1, kCamera, "PixelFormat"),
         J_OK);
     const platform::DebugCapture capture;
-    card_->SetImageFormatSetting(PositionOf("Mono16"));
+    card_->image_geometry().SetImageFormatSetting(PositionOf("Mono16"));
     // A position that names no entry does nothing.
-    card_->SetImageFormatSetting(1000);
+    card_->image_geometry().SetImageFormatSetting(1000);
 
     EXPECT_TRUE(capture.Contains("JAI GigE- =================SetImageFormatSetting Error " +
                                  std::to_string(J_ERR_ACCESS_DENIED)));
-    EXPECT_EQ(card_->pixel_format(), 0x01080001);
+    EXPECT_EQ(card_->image_geometry().pixel_format(), 0x01080001);
     EXPECT_EQ(sim::Control::GetInt(kCamera, "PixelFormat"), 0x01080001);
     EXPECT_FALSE(Saved("ImageFormat"));
 }

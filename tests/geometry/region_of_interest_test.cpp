@@ -200,7 +200,7 @@ void WriteBinning(CJAICard& card, int64_t binning) {
     J_NodeHandle node = nullptr;
     ASSERT_EQ(J_Camera_GetNodeByName(card.camera_handle(), "BinningHorizontal", &node), J_OK);
     ASSERT_EQ(J_Node_SetValueInt64(node, 0, binning), J_OK);
-    card.RefreshImageGeometry();
+    card.image_geometry().RefreshImageGeometry();
 }
 
 std::string CouplingName(bool size_follows_offset) {
@@ -371,7 +371,7 @@ TEST_F(GeometryTest, RefreshWithNothingChangedWritesNothing) {
     card_->AllocateBuffers(2);
     MarkBuffers();
     ASSERT_EQ(sim::Control::ResetCalls(), J_OK);
-    card_->RefreshImageGeometry();
+    card_->image_geometry().RefreshImageGeometry();
 
     EXPECT_EQ(sim::Control::Calls("J_Node_SetValueInt64"), 0u);
     EXPECT_FALSE(Saved("Image Size X"));

@@ -1,16 +1,86 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 
 #include "../camera/camera_test_fixture.h"
+#include "camera/camera_lines.h"
+#include "camera/camera_session.h"
 #include "com/scoped_bstr.h"
 #include "platform/debug_output.h"
+#include "sdk/sdk_test_support.h"
 
 namespace tvn::camera_test {
 namespace {
+
+// The camera lines alone, over a camera session on the built-in camera, without a card.
+class CameraLinesTest : public ::testing::Test {
+protected:
+    CameraLinesTest() { Open(sim::kDefaultCameraA); }
+    ~CameraLinesTest() override { session_.Close(); }
+
+    // Opens the camera and puts it in the session's place, as a camera switch does.
+    void Open(const char* camera_id) {
+        J_CameraHandle camera = nullptr;
+        EXPECT_EQ(J_Camera_Open(factory_.get(), camera_id, &camera), J_OK) << camera_id;
+        const auto held = session_.LockForChange();
+        session_.Replace(camera, held);
+    }
+
+    sim::ScopedWorld world_;
+    sim::test::Factory factory_;
+    CameraSession session_;
+    CameraLines lines_{session_};
+};
+
+TEST_F(CameraLinesTest, StoredValuesKeepTheirArguments) {
+    lines_.SetStoredValuesA(1, 2, 3);
+    lines_.SetStoredValuesB(4, 5, 6);
+    int32_t first = 0, second = 0, third = 0;
+    lines_.GetStoredValuesA(&first, &second, &third);
+    EXPECT_EQ((std::tuple{first, second, third}), (std::tuple{1, 2, 3}));
+    lines_.GetStoredValuesB(&first, &second, &third);
+    EXPECT_EQ((std::tuple{first, second, third}), (std::tuple{4, 5, 6}));
+}
+
+TEST_F(CameraLinesTest, LevelNames) {
+    EXPECT_EQ(lines_.GetLevelCount(), 2);
+    for (const auto& [index, name] : {std::pair{0, u"Level Low"}, {1, u"Level High"}}) {
+        BSTR text = nullptr;
+        int32_t value = -1;
+        lines_.GetLevelInfo(index, &text, &value);
+        const auto owned = com::ScopedBstr::Adopt(text);
+        EXPECT_EQ(owned.ToU16String(), name);
+        EXPECT_EQ(value, index);
+    }
+    BSTR untouched = nullptr;
+    int32_t value = 7;
+    lines_.GetLevelInfo(2, &untouched, &value);
+    EXPECT_EQ(untouched, nullptr);
+    EXPECT_EQ(value, 7);
+}
+
+// A line monitor's thread reads while the host's thread switches the camera back and forth:
+// every read goes through an open camera, never through the one being closed.
+TEST_F(CameraLinesTest, EveryReadGoesThroughAnOpenCamera) {
+    std::atomic<bool> done{false};
+    std::atomic<int> failed_reads{0};
+    std::thread monitor([&] {
+        while (!done.load()) {
+            if (lines_.GetInputLevel(1) == 2) ++failed_reads;
+        }
+    });
+    for (int round = 0; round < 50; ++round) {
+        Open(round % 2 == 0 ? sim::kDefaultCameraB : sim::kDefaultCameraA);
+    }
+    done = true;
+    monitor.join();
+    EXPECT_EQ(failed_reads.load(), 0);
+}
 
 // The card's own line reads on the built-in camera, the status nodes set through the simulated
 // SDK.
@@ -81,33 +151,6 @@ TEST_F(CardLinesTest, UnreadableValueIsAFailedRead) {
     EXPECT_EQ(Read(1).first, 0);
     EXPECT_TRUE(capture.Contains("Fail to Pin Line0Status -1001"));
     EXPECT_EQ(card_->GetInputLevel(0, 1), 2);
-}
-
-TEST_F(CardLinesTest, StoredValuesKeepTheirArguments) {
-    card_->SetStoredValuesA(1, 2, 3);
-    card_->SetStoredValuesB(4, 5, 6);
-    int32_t first = 0, second = 0, third = 0;
-    card_->GetStoredValuesA(&first, &second, &third);
-    EXPECT_EQ((std::tuple{first, second, third}), (std::tuple{1, 2, 3}));
-    card_->GetStoredValuesB(&first, &second, &third);
-    EXPECT_EQ((std::tuple{first, second, third}), (std::tuple{4, 5, 6}));
-}
-
-TEST_F(CardLinesTest, LevelNames) {
-    EXPECT_EQ(card_->GetLevelCount(), 2);
-    for (const auto& [index, name] : {std::pair{0, u"Level Low"}, {1, u"Level High"}}) {
-        BSTR text = nullptr;
-        int32_t value = -1;
-        card_->GetLevelInfo(index, &text, &value);
-        const auto owned = com::ScopedBstr::Adopt(text);
-        EXPECT_EQ(owned.ToU16String(), name);
-        EXPECT_EQ(value, index);
-    }
-    BSTR untouched = nullptr;
-    int32_t value = 7;
-    card_->GetLevelInfo(2, &untouched, &value);
-    EXPECT_EQ(untouched, nullptr);
-    EXPECT_EQ(value, 7);
 }
 
 TEST_F(CardLinesTest, LineStateIsAlwaysZeroWithAWarning) {

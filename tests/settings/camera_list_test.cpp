@@ -61,7 +61,8 @@ TEST_F(CameraList, ASwitchMovesTheCameraTheInUseMarkAndTheLastCamera) {
     EXPECT_EQ(SavedString("JAI\\", "LastCamera"), kMacB);
     EXPECT_EQ(platform::Utf16ToAnsi(card().SettingsKeyPath()),
               registry_path_ + "JAI\\CB-140GE U412733");
-    EXPECT_EQ(card().pixel_format(), 0x01080009) << "the new camera's configuration";
+    EXPECT_EQ(card().image_geometry().pixel_format(), 0x01080009)
+        << "the new camera's configuration";
     EXPECT_EQ(card().GetBufferCount(), 2);
     EXPECT_EQ(card().GetImageSize(), 1392 * 1040);
     EXPECT_EQ(Choices(0).size(), 2u) << "the lists are built for the new camera";

@@ -16,25 +16,13 @@
 #include "platform/text.h"
 #include "sdk/sdk_test_support.h"
 #include "settings/adjustment_support.h"
+#include "simulated_nodes.h"
 #include "support/test_environment.h"
 
 namespace tvn::settings_test {
 namespace {
 
 using sim::Control;
-using tvn::settings::FeatureNode;
-
-// The simulated camera's nodes, looked up as the card's camera session does.
-class SimulatedNodes final : public tvn::settings::FeatureSource {
-public:
-    explicit SimulatedNodes(J_CameraHandle camera) : camera_(camera) {}
-    FeatureNode FindNode(const char* name) const override {
-        return FeatureNode::Find(camera_, name);
-    }
-
-private:
-    J_CameraHandle camera_;
-};
 
 // The settings list alone: nothing to rebuild.
 class SettingsList final : public CSettingsStruct {

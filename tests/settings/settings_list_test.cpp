@@ -157,7 +157,7 @@ TEST_F(SettingsList, TheImageFormatChangeMakesTheImageSizeAndBuffersFollow) {
     ASSERT_EQ(Choices(1).at(2), (Choice{2, "Mono 12"}));
     ASSERT_EQ(Choose(1, 2), S_OK);
     EXPECT_EQ(Control::GetInt(kCameraA, "PixelFormat"), 0x01100005);
-    EXPECT_EQ(card().pixel_format(), 0x01100005);
+    EXPECT_EQ(card().image_geometry().pixel_format(), 0x01100005);
     EXPECT_EQ(card().GetImageSize(), 2 * mono8_bytes);
     EXPECT_EQ(card().GetBufferCount(), 3);
     EXPECT_EQ(Current(1), 2);
