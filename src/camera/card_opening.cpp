@@ -11,6 +11,8 @@
 
 using tvn::platform::LogPrefixed;
 
+namespace texts = tvn::camera::texts;
+
 void CJAICard::ApplyDefaultGeometry() {
     using tvn::settings::FeatureNode;
     // The sensor's full size: each dimension set to its maximum, which becomes the bound of the
@@ -63,8 +65,8 @@ void CJAICard::ApplyDefaultGeometry() {
 
 void CJAICard::LoadSettingsOfCamera() {
     BuildExtraFeatureList();
-    LogPrefixed("Step 5-1 Load  Camera params");
+    LogPrefixed(texts::kLoadCameraSettings);
     LoadCameraSettings();
-    LogPrefixed("Step 5-2 Ini  Setting Structs");
+    LogPrefixed(texts::kBuildSettingLists);
     RebuildSettings();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 // The settings subsystem's fixed texts: the names the host's settings page shows for the fixed
-// settings, and the registry values the region and the pixel format are saved under. Hosts,
-// their users and other builds of the module rely on them: they stay exactly as written. The
-// mode settings' and fixed adjustments' texts are their tables' (mode_settings.h,
-// fixed_adjustments.h).
+// settings, the registry values the region and the pixel format are saved under, and the debug
+// lines. Hosts, their users' log tools and other builds of the module rely on them: they stay
+// exactly as written, typos included. The mode settings' and fixed adjustments' texts are their
+// tables' (mode_settings.h, fixed_adjustments.h).
 namespace tvn::settings::texts {
 
 inline constexpr char16_t kCameraListName[] = u"Camera List";
@@ -18,5 +18,12 @@ inline constexpr char kOffsetYValue[] = "Image Offset Y";
 inline constexpr char kWidthValue[] = "Image Size X";
 inline constexpr char kHeightValue[] = "Image Size Y";
 inline constexpr char kImageFormatValue[] = "ImageFormat";
+
+// Debug lines of a refused write of a feature, named by its caller. The prefixed failure is
+// followed by the feature's name; the plain choice failure is filled with the feature's name, the
+// entry position and the SDK's result.
+inline constexpr char kWriteFailed[] = "Error=================";
+inline constexpr char kCommandFailed[] = "Error=================%s";
+inline constexpr char kChoiceWriteFailed[] = "JAI - GigE %s Set %d Error :%d";
 
 }  // namespace tvn::settings::texts
