@@ -6,19 +6,19 @@
 #include <cstring>
 
 #include "platform/debug_output.h"
+#include "platform/platform_texts.h"
 
 namespace tvn::platform {
 namespace {
 
 constexpr size_t kMessageSize = 512;
-constexpr char kPrefix[] = "JAI GigE- ";
 
 }  // namespace
 
 void LogPrefixed(const char* format, ...) {
     char buffer[kMessageSize];
-    constexpr size_t kPrefixLength = sizeof(kPrefix) - 1;
-    std::memcpy(buffer, kPrefix, kPrefixLength);
+    constexpr size_t kPrefixLength = sizeof(texts::kDebugLogPrefix) - 1;
+    std::memcpy(buffer, texts::kDebugLogPrefix, kPrefixLength);
     va_list arguments;
     va_start(arguments, format);
     const int written =

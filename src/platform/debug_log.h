@@ -11,7 +11,7 @@
 
 namespace tvn::platform {
 
-// Writes "JAI GigE- " and the formatted text as one debug message, cut to 512 bytes.
+// Writes the prefix ("JAI GigE- ") and the formatted text as one debug message, cut to 512 bytes.
 // Camera-supplied texts are passed as "%s" arguments, never as the format.
 void LogPrefixed(const char* format, ...) TVN_PRINTF_FORMAT(1, 2);
 // Writes the formatted text as it stands, cut to `capacity` bytes (at most 512).
