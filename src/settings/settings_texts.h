@@ -25,5 +25,7 @@ inline constexpr char kImageFormatValue[] = "ImageFormat";
 inline constexpr char kWriteFailed[] = "Error=================";
 inline constexpr char kCommandFailed[] = "Error=================%s";
 inline constexpr char kChoiceWriteFailed[] = "JAI - GigE %s Set %d Error :%d";
+// A fixed adjustment's refused write: its row's message, then the SDK's result (prefixed).
+inline constexpr char kAdjustmentWriteFailed[] = "%s %d";
 
 }  // namespace tvn::settings::texts

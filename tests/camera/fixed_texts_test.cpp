@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedText{settings::kImageFormatValue, "ImageFormat"},
                     FixedText{settings::kWriteFailed, "Error================="},
                     FixedText{settings::kCommandFailed, "Error=================%s"},
-                    FixedText{settings::kChoiceWriteFailed, "JAI - GigE %s Set %d Error :%d"}));
+                    FixedText{settings::kChoiceWriteFailed, "JAI - GigE %s Set %d Error :%d"},
+                    FixedText{settings::kAdjustmentWriteFailed, "%s %d"}));
 
 INSTANTIATE_TEST_SUITE_P(Settings, WideFixedTexts,
                          testing::Values(WideFixedText{settings::kCameraListName, u"Camera List"},
