@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+// std::string comes with debug_output.h; <string> named after <cstring> makes clang-analyzer 14
+// take the va_lists below for uninitialised.
 #include "platform/debug_output.h"
 #include "platform/platform_texts.h"
 
@@ -37,6 +39,26 @@ void LogPlainFormatted(size_t capacity, const char* format, ...) {
     va_end(arguments);
     if (written < 0) buffer[0] = '\0';
     DebugOutput(buffer);
+}
+
+void LogFormatted(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list measured;
+    va_copy(measured, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measured);
+    va_end(measured);
+    std::string text;
+    try {
+        text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    } catch (...) {
+        va_end(arguments);
+        throw;
+    }
+    // The string's terminating zero is room for the one vsnprintf writes.
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    va_end(arguments);
+    DebugOutput(text);
 }
 
 void LogPlain(std::string_view text) {

@@ -16,6 +16,8 @@ namespace tvn::platform {
 void LogPrefixed(const char* format, ...) TVN_PRINTF_FORMAT(1, 2);
 // Writes the formatted text as it stands, cut to `capacity` bytes (at most 512).
 void LogPlainFormatted(size_t capacity, const char* format, ...) TVN_PRINTF_FORMAT(2, 3);
+// Writes the formatted text as it stands and whole, however long.
+void LogFormatted(const char* format, ...) TVN_PRINTF_FORMAT(1, 2);
 // Writes a text as it stands.
 void LogPlain(std::string_view text);
 

@@ -17,6 +17,8 @@
 #include "grabber/grabber_texts.h"
 #include "io/io_texts.h"
 #include "platform/platform_texts.h"
+#include "sdk/aravis/aravis_texts.h"
+#include "sdk/sim/sim_texts.h"
 #include "settings/fixed_adjustments.h"
 #include "settings/mode_settings.h"
 #include "settings/settings_texts.h"
@@ -58,12 +60,14 @@ TEST_P(WideFixedTexts, AreTheExactOnes) {
 }
 
 namespace advanced = tvn::advanced::texts;
+namespace aravis = tvn::aravis::texts;
 namespace buffers = tvn::buffers::texts;
 namespace camera = tvn::camera::texts;
 namespace gpstime = tvn::gpstime::texts;
 namespace io = tvn::io::texts;
 namespace platform = tvn::platform::texts;
 namespace settings = tvn::settings::texts;
+namespace sim = tvn::sim::texts;
 namespace timesource = tvn::timesource::texts;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -276,6 +280,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(Platform, FixedTexts,
                          testing::Values(FixedText{platform::kDebugLogPrefix, "JAI GigE- "}));
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedSdk, FixedTexts,
+    testing::Values(
+        FixedText{sim::kCameraCloseRefused,
+                  "TvnSim: J_Camera_Close refused: the camera's data stream is still open"},
+        FixedText{sim::kFactoryCloseRefused,
+                  "TvnSim: J_Factory_Close refused: cameras of the factory are still open"},
+        FixedText{sim::kDescriptionRefused, "TvnSim: %s: %s - no camera is offered"},
+        FixedText{sim::kCameraFileRefused, "TvnSim: camera file '%s': %s - no camera is offered"},
+        FixedText{sim::kInternalFailure, "TvnSim: internal failure: %s"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    AravisSdk, FixedTexts,
+    testing::Values(
+        FixedText{aravis::kCameraCloseRefused,
+                  "TvnAravis: J_Camera_Close refused: the camera's data stream is still open"},
+        FixedText{aravis::kFactoryCloseRefused,
+                  "TvnAravis: J_Factory_Close refused: cameras of the factory are still open"},
+        FixedText{aravis::kCameraNotOpened, "TvnAravis: cannot open the camera \"%s\": %s"},
+        FixedText{aravis::kCameraControlledElsewhere,
+                  "TvnAravis: cannot open the camera \"%s\": another host controls it"},
+        FixedText{aravis::kNoGenICamDescription,
+                  "TvnAravis: the camera \"%s\" has no readable GenICam description"},
+        FixedText{aravis::kControlLost,
+                  "TvnAravis: the camera \"%s\" stopped answering (control lost)"},
+        FixedText{aravis::kCameraGone,
+                  "TvnAravis: the camera \"%s\" is gone (%s): it is asked nothing more"},
+        FixedText{aravis::kControlLostReason, "control lost"},
+        FixedText{aravis::kTimedOutReason, " timed out"},
+        FixedText{aravis::kRefusedCameraGone, "TvnAravis: %s refused: the camera \"%s\" is gone"},
+        FixedText{aravis::kCallFailed, "TvnAravis: %s: %s"},
+        FixedText{aravis::kInternalFailure, "TvnAravis: %s: internal failure: %s"}));
 
 // Strings of the system's COM character type (wide on Windows, UTF-16 elsewhere).
 TEST(FixedTexts, TheGrabbersTextsAreTheExactOnes) {
