@@ -4,9 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-// std::string comes with debug_output.h; <string> named after <cstring> makes clang-analyzer 14
-// take the va_lists below for uninitialised.
 #include "platform/debug_output.h"
 #include "platform/platform_texts.h"
 
