@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -50,11 +50,11 @@ bool CJAICard::BuildCameraList() {
             ReadCameraInfo(directory_.factory_handle(), camera_id, J_CAMERA_INFO_MODEL_NAME);
         const TextBuffer serial =
             ReadCameraInfo(directory_.factory_handle(), camera_id, J_CAMERA_INFO_SERIAL_NUMBER);
-        // "model [serial]", cut to what the camera list's 512-byte text holds.
-        std::string text = std::string(model.data()) + " [" + serial.data() + "]";
-        if (text.size() >= kTextSize) text.resize(kTextSize - 1);
-        LogPlain(text);
-        AddChoice(0, tvn::platform::AnsiToUtf16(text), position);
+        // Cut to what the camera list's 512-byte text holds.
+        TextBuffer text{};
+        std::snprintf(text.data(), text.size(), texts::kCameraChoice, model.data(), serial.data());
+        LogPlain(text.data());
+        AddChoice(0, tvn::platform::AnsiToUtf16(text.data()), position);
         ++position;
     }
     return true;

@@ -19,6 +19,9 @@ inline constexpr char kSubKey[] = "JAI\\";
 inline constexpr char kLastCameraValue[] = "LastCamera";
 inline constexpr char kAddFeatureValue[] = "AddFeature";
 
+// A choice of the camera list (setting 0): the camera's model name, then its serial number.
+inline constexpr char kCameraChoice[] = "%s [%s]";
+
 // Names of the objects every process of the logon session shares: the table of the cameras in
 // use, its mutex, and the stem of each camera's holder lock (the MAC text in hexadecimal follows).
 inline constexpr char kInUseTableObject[] = "ZENDRILUX_JAI_GIGE_FILEMAPPING_OBJCT";

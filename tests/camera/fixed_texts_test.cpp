@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixedText{camera::kInUseTableFailed, "Failed to create Share memory."},
         FixedText{camera::kSubKey, "JAI\\"}, FixedText{camera::kLastCameraValue, "LastCamera"},
         FixedText{camera::kAddFeatureValue, "AddFeature"},
+        FixedText{camera::kCameraChoice, "%s [%s]"},
         FixedText{camera::kInUseTableObject, "ZENDRILUX_JAI_GIGE_FILEMAPPING_OBJCT"},
         FixedText{camera::kInUseMutexObject, "ZENDRILUX_JAI_GIGE_INUSE_MUTEX"},
         FixedText{camera::kCameraHolderStem, "ZENDRILUX_JAI_GIGE_CAMERA_"},
