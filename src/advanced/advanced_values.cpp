@@ -8,22 +8,25 @@
 #include <optional>
 #include <string>
 
+#include "advanced/advanced_texts.h"
 #include "platform/debug_log.h"
 #include "settings/bounds.h"
 #include "settings/feature_node.h"
+#include "settings/settings_texts.h"
 
 using tvn::platform::LogPlainFormatted;
 using tvn::platform::LogPrefixed;
 using tvn::settings::FeatureNode;
+
+namespace texts = tvn::advanced::texts;
+namespace settings_texts = tvn::settings::texts;
 
 namespace {
 
 constexpr size_t kMessageSize = 512;
 constexpr size_t kFeatureNameSize = 256;
 constexpr uint32_t kBoolTextSize = 50;
-constexpr const char kWriteFailed[] = "Error=================";
 // The floating-point setter's message has one blank more.
-constexpr const char kDoubleWriteFailed[] = "Error =================";
 
 }  // namespace
 
@@ -40,34 +43,34 @@ std::optional<std::string> AdvancedValues::FeatureName(int32_t group, int32_t fe
 int32_t AdvancedValues::GetAdvanceSettingsIntegerValue(int32_t group, int32_t feature) {
     const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return 0;
-    LogPlainFormatted(kMessageSize, "GetAdvanceSettingsIntegerValue %s", name->c_str());
+    LogPlainFormatted(kMessageSize, texts::kReadInteger, name->c_str());
     FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found()) return 0;
     const std::optional<int64_t> value = node.ReadInteger();
     if (!value) return 0;
-    LogPlainFormatted(kMessageSize, "GetAdvanceSettingsIntegerValue %s,ok", name->c_str());
+    LogPlainFormatted(kMessageSize, texts::kIntegerRead, name->c_str());
     return static_cast<int32_t>(static_cast<uint32_t>(*value));
 }
 
 double AdvancedValues::GetAdvanceSettingsDoubleValue(int32_t group, int32_t feature) {
     const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return 0.0;
-    LogPlainFormatted(kMessageSize, "GetAdvanceSettingsDoubleValue %s", name->c_str());
+    LogPlainFormatted(kMessageSize, texts::kReadDouble, name->c_str());
     FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found()) return 0.0;
     const std::optional<double> value = node.ReadDouble();
     if (!value) return 0.0;
-    LogPlainFormatted(kMessageSize, "GetAdvanceSettingsDoubleValue %s,ok", name->c_str());
+    LogPlainFormatted(kMessageSize, texts::kDoubleRead, name->c_str());
     return *value;
 }
 
 void AdvancedValues::SetAdvanceSettingsIntegerValue(int32_t group, int32_t feature, int32_t value) {
     const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return;
-    LogPlainFormatted(kMessageSize, "GetAdvanceSettingsIntegerValue %s", name->c_str());
+    LogPlainFormatted(kMessageSize, texts::kReadInteger, name->c_str());
     FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found() || !node.IsWritable()) return;
-    writes_.Finish(node.WriteInteger(int64_t{value}), *name, kWriteFailed,
+    writes_.Finish(node.WriteInteger(int64_t{value}), *name, settings_texts::kWriteFailed,
                    static_cast<uint32_t>(value), SettingsStore::SavedForm::kInteger);
 }
 
@@ -78,7 +81,7 @@ void AdvancedValues::SetAdvanceSettingsDoubleValue(int32_t group, int32_t featur
     if (!name) return;
     FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found() || !node.IsWritable()) return;
-    writes_.Finish(node.WriteDouble(value), *name, kDoubleWriteFailed,
+    writes_.Finish(node.WriteDouble(value), *name, texts::kDoubleWriteFailed,
                    static_cast<uint32_t>(static_cast<int64_t>(value)),
                    SettingsStore::SavedForm::kOther);
 }
@@ -88,14 +91,14 @@ void AdvancedValues::SetAdvanceSettingsBoolValue(int32_t group, int32_t feature,
     if (!name) return;
     FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found() || !node.IsWritable()) return;
-    writes_.Finish(node.WriteInteger(value ? 1 : 0), *name, kWriteFailed, value ? 1 : 0,
-                   SettingsStore::SavedForm::kOther);
+    writes_.Finish(node.WriteInteger(value ? 1 : 0), *name, settings_texts::kWriteFailed,
+                   value ? 1 : 0, SettingsStore::SavedForm::kOther);
 }
 
 int32_t AdvancedValues::GetAdvanceSettingsEnumValue(int32_t group, int32_t feature) {
     const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return 0;
-    LogPlainFormatted(kMessageSize, "GetAdvanceSettingsEnumValue %s", name->c_str());
+    LogPlainFormatted(kMessageSize, texts::kReadChoice, name->c_str());
     FeatureNode node = nodes_.FindNode(name->c_str());
     if (node.found()) {
         const std::optional<int64_t> current = node.ReadInteger();
@@ -107,12 +110,12 @@ int32_t AdvancedValues::GetAdvanceSettingsEnumValue(int32_t group, int32_t featu
             // An entry that cannot be read matches nothing, not even a current value of 0.
             if (J_Node_GetEnumEntryByIndex(node.handle(), i, &entry) == J_OK &&
                 J_Node_GetEnumEntryValue(entry, &entry_value) == J_OK && entry_value == *current) {
-                LogPlainFormatted(kMessageSize, "GetAdvanceSettingsEnumValue %s,ok", name->c_str());
+                LogPlainFormatted(kMessageSize, texts::kChoiceRead, name->c_str());
                 return static_cast<int32_t>(i);
             }
         }
     }
-    LogPlainFormatted(kMessageSize, "GetAdvanceSettingsEnumValue %s,Failed", name->c_str());
+    LogPlainFormatted(kMessageSize, texts::kChoiceNotRead, name->c_str());
     return 0;
 }
 
@@ -127,12 +130,12 @@ void AdvancedValues::SetAdvanceSettingsEnumValue(int32_t group, int32_t feature,
 bool AdvancedValues::GetAdvanceSettingsBoolValue(int32_t group, int32_t feature) {
     const std::optional<std::string> name = FeatureName(group, feature);
     if (!name) return false;
-    LogPlainFormatted(kMessageSize, "GetAdvanceSettingsBoolValue %s", name->c_str());
+    LogPlainFormatted(kMessageSize, texts::kReadBoolean, name->c_str());
     FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found()) return false;
     const std::optional<std::string> text = node.ReadText(kBoolTextSize);
     if (!text) {
-        LogPlainFormatted(kMessageSize, "Fail to Set Bool Value %d", node.result());
+        LogPlainFormatted(kMessageSize, texts::kBooleanWriteFailed, node.result());
         return false;
     }
     // Decimal, as the camera reports a boolean; a text without digits reads as false.
@@ -144,7 +147,7 @@ void AdvancedValues::ExecuteAdvanceSettingsCommand(int32_t group, int32_t featur
     if (!name) return;
     FeatureNode node = nodes_.FindNode(name->c_str());
     if (!node.found() || !node.IsWritable()) return;
-    if (node.Execute() != J_OK) LogPrefixed("Error=================%s", name->c_str());
+    if (node.Execute() != J_OK) LogPrefixed(settings_texts::kCommandFailed, name->c_str());
 }
 
 bool AdvancedValues::IsAdvanceSettingsWritable(int32_t group, int32_t feature) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "advanced/advanced_texts.h"
 #include "platform/debug_log.h"
 #include "platform/text.h"
 #include "settings/bounds.h"
@@ -129,7 +130,7 @@ std::vector<std::string> PickExtraFeatures(J_CameraHandle camera,
 
 void FillCatalogue(J_CameraHandle camera, CAdvanceSettingsStruct& catalogue) {
     catalogue.Clear();
-    catalogue.SetStoreName(u"JAI GigE Camera");
+    catalogue.SetStoreName(texts::kCatalogueName);
     const uint32_t root_count = FeatureNode::CountChildren(camera, kRoot);
     for (uint32_t i = 0; i < root_count; ++i) {
         FeatureNode category = FeatureNode::ChildAt(camera, kRoot, i);
@@ -147,7 +148,7 @@ void FillCatalogue(J_CameraHandle camera, CAdvanceSettingsStruct& catalogue) {
             CatalogueFeature(catalogue, group, static_cast<int32_t>(j), child, *name);
         }
     }
-    tvn::platform::LogPlain("FillGigEVisionStruct OK");
+    tvn::platform::LogPlain(texts::kCatalogueFilled);
 }
 
 }  // namespace tvn::advanced

@@ -6,16 +6,19 @@
 #include <new>
 #include <utility>
 
+#include "buffers/buffers_texts.h"
 #include "platform/clock.h"
 
 namespace {
 
 using tvn::platform::CriticalSectionLock;
 
+namespace texts = tvn::buffers::texts;
+
 // Both event names carry the same counter reading, which makes them unique to this list.
 std::string EventName(const char* stem, double counter_reading) {
     char name[128];
-    std::snprintf(name, sizeof name, "%s (%f)", stem, counter_reading);
+    std::snprintf(name, sizeof name, texts::kEventName, stem, counter_reading);
     return name;
 }
 
@@ -26,8 +29,8 @@ CTripleList::CTripleList()
 
 CTripleList::CTripleList(double counter_reading)
     : read_position_(filled_.end()),
-      read_event_(EventName("ReadEvent", counter_reading), false),
-      grab_event_(EventName("GrabEvent", counter_reading), false) {}
+      read_event_(EventName(texts::kReadEventStem, counter_reading), false),
+      grab_event_(EventName(texts::kGrabEventStem, counter_reading), false) {}
 
 // Members release the rest: buffers (also any left queued, which only happens when the card
 // is destroyed without stopping), events and the time sources.
@@ -312,7 +315,7 @@ void CTripleList::AllocateFreeBuffers(int32_t count, const std::function<int64_t
         const auto held = static_cast<uint64_t>(GetBufferCount() + QueuedCount() + RetiredCount());
         if (size > kMaxBufferSize ||
             (held + static_cast<uint64_t>(count)) * static_cast<uint64_t>(size) > physical_memory) {
-            throw "Not Enough memory";
+            throw texts::kNotEnoughMemory;
         }
     }
     CriticalSectionLock free_lock(free_lock_);
@@ -321,12 +324,12 @@ void CTripleList::AllocateFreeBuffers(int32_t count, const std::function<int64_t
         const int64_t size = AllocationSize(bytes);
         std::unique_ptr<uint8_t[]> data =
             size <= kMaxBufferSize ? allocate(static_cast<std::size_t>(size)) : nullptr;
-        if (!data) throw "Not Enough memory";
+        if (!data) throw texts::kNotEnoughMemory;
         std::memset(data.get(), 0, static_cast<std::size_t>(bytes));
         try {
             free_.push_back(std::make_unique<CJAIImage>(std::move(data)));
         } catch (const std::bad_alloc&) {
-            throw "Not Enough memory";
+            throw texts::kNotEnoughMemory;
         }
     }
 }

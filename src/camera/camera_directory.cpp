@@ -1,11 +1,14 @@
 #include "camera/camera_directory.h"
 #include "camera/sdk_release.h"
 
+#include "camera/camera_texts.h"
 #include "platform/debug_log.h"
 
 using tvn::camera::CloseFactoryHandle;
 using tvn::platform::LogPlain;
 using tvn::platform::LogPrefixed;
+
+namespace texts = tvn::camera::texts;
 
 CameraDirectory& CameraDirectory::Process() {
     static CameraDirectory directory;
@@ -18,10 +21,10 @@ bool CameraDirectory::OpenFactory() {
         ++factory_open_count_;
         return true;
     }
-    LogPrefixed("Step 0 Open Factory");
+    LogPrefixed(texts::kOpenFactory);
     if (J_Factory_Open("", &factory_handle_) != J_OK) {
         factory_handle_ = nullptr;
-        LogPlain("Could not open factory!");
+        LogPlain(texts::kFactoryNotOpened);
         return false;
     }
     // From here on a failure gives the factory handle back, so that the next opening starts
@@ -36,23 +39,23 @@ bool CameraDirectory::OpenFactory() {
         close_factory();
         throw;
     }
-    LogPlain("Call J_Factory_EnableForceIp.");
+    LogPlain(texts::kCallEnableForceIp);
     const J_Status force_ip = J_Factory_EnableForceIp(factory_handle_, 0);
-    if (force_ip != J_OK) LogPrefixed("J_Factory_EnableForceIp is failed %d", force_ip);
+    if (force_ip != J_OK) LogPrefixed(texts::kEnableForceIpFailed, force_ip);
 
-    LogPlain("Call J_Factory_UpdateCameraList.");
+    LogPlain(texts::kCallUpdateCameraList);
     uint8_t has_changed = 0;
     const J_Status update = J_Factory_UpdateCameraList(factory_handle_, &has_changed);
-    LogPrefixed("Step 1 UpdateCameraList changed %d", has_changed != 0 ? 1 : 0);
+    LogPrefixed(texts::kCameraListUpdated, has_changed != 0 ? 1 : 0);
     if (update != J_OK) {
-        LogPlain("Could not update camera list!");
+        LogPlain(texts::kCameraListNotUpdated);
         close_factory();
         return false;
     }
     const int32_t cameras = GetUniqueNumOfCameras();
-    LogPrefixed("Step 2 Get Number of Cameras %d", cameras);
+    LogPrefixed(texts::kNumberOfCameras, cameras);
     if (cameras == 0) {
-        LogPlain("There is no camera!");
+        LogPlain(texts::kNoCamera);
         close_factory();
         return false;
     }
@@ -63,7 +66,7 @@ bool CameraDirectory::OpenFactory() {
 void CameraDirectory::CloseFactory() {
     const tvn::platform::CriticalSectionLock lock(lock_);
     if (--factory_open_count_ != 0) return;
-    LogPrefixed("Close Factory");
+    LogPrefixed(texts::kCloseFactory);
     if (factory_handle_ != nullptr) {
         CloseFactoryHandle(factory_handle_);
         factory_handle_ = nullptr;
@@ -75,10 +78,10 @@ int32_t CameraDirectory::GetUniqueNumOfCameras() {
     if (!camera_table_.empty()) return static_cast<int32_t>(camera_table_.size());
     if (factory_handle_ == nullptr) return 0;
 
-    LogPlain("CJAICard::GetUniqueNumOfCameras()--- 0");
+    LogPlain(texts::kCountingCameras);
     uint32_t count = 0;
     if (J_Factory_GetNumOfCameras(factory_handle_, &count) != J_OK) return 0;
-    LogPlain("CJAICard::GetUniqueNumOfCameras()--- 1");
+    LogPlain(texts::kCamerasCounted);
     if (count == 0) return 0;
 
     for (uint32_t index = 0; index < count; ++index) {
@@ -99,7 +102,7 @@ int32_t CameraDirectory::GetUniqueNumOfCameras() {
         // A camera listed under several IDs keeps the one met first.
         camera_table_.try_emplace(mac, camera_id);
     }
-    LogPlain("CJAICard::GetUniqueNumOfCameras()--- 3");
+    LogPlain(texts::kCameraTableFilled);
     return static_cast<int32_t>(camera_table_.size());
 }
 

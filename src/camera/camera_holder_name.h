@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "camera/camera_texts.h"
+
 namespace tvn::camera {
 
 // The name of the holder lock of the camera with this MAC text (platform::HolderLock): the
@@ -10,7 +12,7 @@ namespace tvn::camera {
 // Every process that takes or looks at cameras uses it.
 inline std::string CameraHolderName(std::string_view mac) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string name = "ZENDRILUX_JAI_GIGE_CAMERA_";
+    std::string name = texts::kCameraHolderStem;
     for (const char c : mac) {
         const auto byte = static_cast<unsigned char>(c);
         name.push_back(kHex[byte >> 4]);

@@ -8,6 +8,8 @@
 using tvn::platform::LogPlain;
 using tvn::platform::LogPrefixed;
 
+namespace texts = tvn::camera::texts;
+
 namespace {
 
 // Copies a text into a fixed buffer, cut to fit and always terminated.
@@ -32,35 +34,35 @@ void CameraDirectory::SelectAndOpenCamera(CameraUser& card) {
         const auto in_use_lock = LockInUseTable();
         bool opened = false;
 
-        LogPrefixed("Step 3 Try to load lastest camera");
+        LogPrefixed(texts::kTryLastCamera);
         if (ReadLastCamera(card, mac, sizeof mac)) {
-            LogPrefixed("Step 3-a Check if the camera is free");
+            LogPrefixed(texts::kCheckLastCameraFree);
             if (IsCameraInUse(mac)) {
-                LogPrefixed("Step 4 The camera is in use");
+                LogPrefixed(texts::kLastCameraInUse);
             } else {
-                LogPrefixed("Step 3-b Find camera by MAC address");
+                LogPrefixed(texts::kFindLastCamera);
                 const auto entry = camera_table_.find(mac);
                 if (entry != camera_table_.end()) {
                     session.SetCameraId(entry->second);
                     LogPlain(session.camera_id());
-                    LogPrefixed("Step 4 Try to open");
+                    LogPrefixed(texts::kOpenLastCamera);
                     opened = OpenSessionCamera(session);
                 }
             }
         }
         if (!opened) {
-            LogPrefixed("Step 5 Try to load a free camera");
+            LogPrefixed(texts::kTryFreeCamera);
             for (const auto& [entry_mac, camera_id] : camera_table_) {
-                LogPrefixed("Step 5-a Check if the cameras is free");
+                LogPrefixed(texts::kCheckCameraFree);
                 if (IsCameraInUse(entry_mac.c_str())) {
-                    LogPrefixed("The camera is in use!");
+                    LogPrefixed(texts::kCameraInUse);
                     continue;
                 }
-                LogPrefixed("Step 6 Open Camera");
+                LogPrefixed(texts::kOpenCamera);
                 session.SetCameraId(camera_id);
                 LogPlain(session.camera_id());
                 if (!OpenSessionCamera(session)) {
-                    LogPrefixed("Could not open the camera!");
+                    LogPrefixed(texts::kCameraNotOpened);
                     continue;
                 }
                 CopyText(mac, sizeof mac, entry_mac);
@@ -70,17 +72,17 @@ void CameraDirectory::SelectAndOpenCamera(CameraUser& card) {
         }
         if (!opened) throw tvn::camera::texts::kNoFreeCamera;
 
-        LogPrefixed("Current camera ID: %s\n", session.camera_id());
-        LogPrefixed("Step 7 Set default Camera params");
+        LogPrefixed(texts::kCurrentCameraId, session.camera_id());
+        LogPrefixed(texts::kConfigureCamera);
         ApplyDefaultParameters(card);
 
-        LogPrefixed("Step 8 Set Camera in use");
+        LogPrefixed(texts::kMarkCameraInUse);
         LogPlain(mac);
         // A camera that cannot be marked would be free to every other process: it is not taken.
         marked = SetInUseCamera(mac);
         if (!marked) throw tvn::camera::texts::kNoFreeCamera;
         SaveLastCamera(card, mac);
-        LogPrefixed("Initialization done.\n");
+        LogPrefixed(texts::kInitialisationDone);
     } catch (...) {
         session.Close();
         CloseFactory();
@@ -104,7 +106,7 @@ void CameraDirectory::ReleaseCamera(CameraUser& card) {
     const tvn::platform::CriticalSectionLock lock(lock_);
     CameraSession& session = card.camera_session();
     if (session.is_open()) {
-        LogPrefixed(" Get Camera Mac address");
+        LogPrefixed(texts::kReadMacAddress);
         char mac[kTextSize] = {};
         uint32_t size = kTextSize;
         const J_Status found = J_Factory_GetCameraInfo(factory_handle_, session.camera_id(),
@@ -112,7 +114,7 @@ void CameraDirectory::ReleaseCamera(CameraUser& card) {
         TerminateSdkText(mac);
         // Without its MAC address the camera cannot be found in the in-use table.
         if (found == J_OK) SetUnuseCamera(mac);
-        LogPrefixed("Close Camera");
+        LogPrefixed(texts::kCloseCamera);
         session.Close();
     }
     CloseFactory();

@@ -1,7 +1,10 @@
 #include "camera/jai_card.h"
 
+#include "camera/camera_texts.h"
 #include "platform/critical_section.h"
 #include "platform/debug_log.h"
+
+namespace texts = tvn::camera::texts;
 
 void CJAICard::AllocateBuffers(int32_t count) {
     AllocateFreeBuffers(count, [this] { return geometry_.GetImageBytes(); });
@@ -12,7 +15,7 @@ void CJAICard::ReallocateBuffers() {
     if (acquiring_) {
         // The stream holds the buffers: they are remade when the next grab starts.
         reallocation_pending_ = true;
-        tvn::platform::LogPrefixed("Buffers are reallocated when the next grab starts");
+        tvn::platform::LogPrefixed(texts::kReallocationDeferred);
         return;
     }
     RemakeBuffers();

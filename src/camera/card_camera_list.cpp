@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "camera/camera_directory.h"
+#include "camera/camera_texts.h"
 #include "camera/jai_card.h"
 #include "camera/sdk_release.h"
 #include "platform/debug_log.h"
@@ -17,6 +18,8 @@
 using tvn::camera::CloseCamera;
 using tvn::platform::LogPlain;
 using tvn::platform::LogPrefixed;
+
+namespace texts = tvn::camera::texts;
 
 namespace {
 
@@ -47,11 +50,11 @@ bool CJAICard::BuildCameraList() {
             ReadCameraInfo(directory_.factory_handle(), camera_id, J_CAMERA_INFO_MODEL_NAME);
         const TextBuffer serial =
             ReadCameraInfo(directory_.factory_handle(), camera_id, J_CAMERA_INFO_SERIAL_NUMBER);
-        // "model [serial]", cut to what the camera list's 512-byte text holds.
-        std::string text = std::string(model.data()) + " [" + serial.data() + "]";
-        if (text.size() >= kTextSize) text.resize(kTextSize - 1);
-        LogPlain(text);
-        AddChoice(0, tvn::platform::AnsiToUtf16(text), position);
+        // Cut to what the camera list's 512-byte text holds.
+        TextBuffer text{};
+        std::snprintf(text.data(), text.size(), texts::kCameraChoice, model.data(), serial.data());
+        LogPlain(text.data());
+        AddChoice(0, tvn::platform::AnsiToUtf16(text.data()), position);
         ++position;
     }
     return true;
@@ -73,20 +76,20 @@ void CJAICard::SetCameraIndex(int32_t position) {
     if (camera_id == session_.camera_id()) return;
     // The stream and the host hold the frame buffers that a switch would make anew.
     if (IsAcquiring()) {
-        LogPrefixed("The camera cannot be changed while grabbing");
+        LogPrefixed(texts::kNoSwitchWhileGrabbing);
         return;
     }
 
     // From the check to the mark: no other process takes the camera chosen here.
     const auto in_use_lock = directory_.LockInUseTable();
-    LogPrefixed("Check if the cameras is free");
+    LogPrefixed(texts::kCheckChosenCameraFree);
     if (directory_.IsCameraInUse(mac.c_str())) return;
     const J_CameraHandle camera = directory_.OpenCameraById(camera_id.c_str());
     if (camera == nullptr) return;
     // Marked before the previous camera is given back and before it is configured: a camera
     // this process holds is never taken by another, also when its configuration fails (the
     // card's release unmarks it). A camera that cannot be marked is not taken.
-    LogPrefixed("Set camera in use");
+    LogPrefixed(texts::kMarkChosenCameraInUse);
     if (!directory_.SetInUseCamera(mac.c_str())) {
         CloseCamera(camera);
         return;
@@ -96,14 +99,14 @@ void CJAICard::SetCameraIndex(int32_t position) {
     // camera closed here.
     auto handle_lock = session_.LockForChange();
     if (session_.is_open()) {
-        LogPrefixed("Get the MAC address for the previous camera");
+        LogPrefixed(texts::kReadPreviousMacAddress);
         TextBuffer previous{};
         uint32_t size = kTextSize;
         const J_Status found =
             J_Factory_GetCameraInfo(directory_.factory_handle(), session_.camera_id(),
                                     J_CAMERA_INFO_MAC_ADDRESS, previous.data(), &size);
         previous.back() = '\0';
-        LogPrefixed("Set previous camera free");
+        LogPrefixed(texts::kUnmarkPreviousCamera);
         // Without its MAC address the camera cannot be found in the in-use table.
         if (found == J_OK) directory_.SetUnuseCamera(previous.data());
     }

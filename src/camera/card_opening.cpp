@@ -7,6 +7,8 @@
 
 using tvn::platform::LogPrefixed;
 
+namespace texts = tvn::camera::texts;
+
 void CJAICard::ApplyDefaultGeometry() {
     if (!geometry_.ApplyDefaultGeometry()) throw tvn::camera::texts::kCameraNotInitialised;
     ResetReadPosition();
@@ -14,8 +16,8 @@ void CJAICard::ApplyDefaultGeometry() {
 
 void CJAICard::LoadSettingsOfCamera() {
     BuildExtraFeatureList();
-    LogPrefixed("Step 5-1 Load  Camera params");
+    LogPrefixed(texts::kLoadCameraSettings);
     LoadCameraSettings();
-    LogPrefixed("Step 5-2 Ini  Setting Structs");
+    LogPrefixed(texts::kBuildSettingLists);
     RebuildSettings();
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "camera/camera_texts.h"
 #include "camera/jai_card.h"
 #include "camera/sdk_release.h"
 #include "platform/critical_section.h"
@@ -16,6 +17,8 @@ using tvn::platform::LogPrefixed;
 using tvn::platform::ManualResetEvent;
 using tvn::settings::IsPlanarRgb;
 using tvn::settings::PlanarRgbPlaneBytes;
+
+namespace texts = tvn::camera::texts;
 
 namespace {
 
@@ -79,11 +82,11 @@ void CJAICard::StopGrab() {
 }
 
 bool CJAICard::CreateStream(uint32_t stream_index, uint32_t buffer_size) {
-    LogPrefixed("Create Stream thread....");
+    LogPrefixed(texts::kCreateStream);
     if (stream_thread_) return false;
     // A stream whose closing the SDK refused is still open: it is used again.
     if (data_stream_handle_ == nullptr) {
-        LogPrefixed("Step 1 Create Data Stream");
+        LogPrefixed(texts::kCreateDataStream);
         const J_Status created =
             J_Camera_CreateDataStream(session_.handle(), stream_index, &data_stream_handle_);
         if (created != J_OK || data_stream_handle_ == nullptr) {
@@ -95,9 +98,9 @@ bool CJAICard::CreateStream(uint32_t stream_index, uint32_t buffer_size) {
         RevokeBuffers();
         CloseStream();
     };
-    LogPrefixed("Step 2 Attach buffer to Data Stream");
+    LogPrefixed(texts::kAnnounceBuffers);
     if (!AnnounceBuffers(buffer_size)) {
-        tvn::platform::LogPlain("*** Error : PrepareBuffer\n");
+        tvn::platform::LogPlain(texts::kBuffersNotAnnounced);
         close_stream();
         return false;
     }
@@ -109,7 +112,7 @@ bool CJAICard::CreateStream(uint32_t stream_index, uint32_t buffer_size) {
         close_stream();
         return false;
     }
-    LogPrefixed("Create Stream thread....Done");
+    LogPrefixed(texts::kStreamCreated);
     return true;
 }
 
@@ -126,29 +129,27 @@ bool CJAICard::AnnounceBuffers(uint32_t buffer_size) {
         record.set_buffer_handle(buffer);
         ++announced;
     });
-    LogPlainFormatted(kMessageSize, "AnnouncedBuffers buf %d", announced);
+    LogPlainFormatted(kMessageSize, texts::kBuffersAnnounced, announced);
     return true;
 }
 
 void CJAICard::StreamImageThread() {
-    LogPrefixed("Start Stream Image Thread...");
+    LogPrefixed(texts::kStreamThreadStarts);
     ManualResetEvent new_buffer_event(false);
     const std::array<ManualResetEvent*, 2> wait_list{&new_buffer_event, stop_event_.get()};
 
-    LogPrefixed("Register Stream Event");
+    LogPrefixed(texts::kRegisterStreamEvent);
     J_EventHandle condition = nullptr;
     const J_Status registered = J_DataStream_RegisterEvent(
         data_stream_handle_, J_EVENT_NEW_BUFFER, new_buffer_event.native_handle(), &condition);
     if (registered != J_OK) {
-        LogPlainFormatted(kErrorMessageSize, "J_DataStream_RegisterEvent failed. Error code: %d\n",
-                          registered);
+        LogPlainFormatted(kErrorMessageSize, texts::kRegisterEventFailed, registered);
     }
-    LogPrefixed("Strat Stream Acquistion");
+    LogPrefixed(texts::kStartStreamAcquisition);
     const J_Status started =
         J_DataStream_StartAcquisition(data_stream_handle_, J_ACQ_START_NEXT_FRAME, 0);
     if (started != J_OK) {
-        LogPlainFormatted(kErrorMessageSize,
-                          "J_DataStream_StartAcquisition failed. Error code: %d\n", started);
+        LogPlainFormatted(kErrorMessageSize, texts::kStartAcquisitionFailed, started);
     }
 
     // Handles the delivered buffer; false when nothing is queued.
@@ -200,28 +201,27 @@ void CJAICard::StreamImageThread() {
     uint64_t lost = 0;
     uint32_t size = sizeof lost;
     J_DataStream_GetStreamInfo(data_stream_handle_, J_STREAM_INFO_LOST, &lost, &size);
-    LogPlainFormatted(kMessageSize, "JAI GiGE- Number of lost frames %d",
+    LogPlainFormatted(kMessageSize, texts::kLostFrames,
                       static_cast<int32_t>(static_cast<uint32_t>(lost)));
     Succeeded("J_DataStream_UnRegisterEvent",
               J_DataStream_UnRegisterEvent(data_stream_handle_, J_EVENT_NEW_BUFFER));
-    LogPrefixed("Unregister Stream Event");
+    LogPrefixed(texts::kStreamEventUnregistered);
     tvn::camera::CloseEventCondition(condition);
-    LogPrefixed("Stop Stream Image Thread...");
+    LogPrefixed(texts::kStreamThreadEnds);
 }
 
 bool CJAICard::TerminateStream() {
-    LogPrefixed("Terminate Stream thread....");
+    LogPrefixed(texts::kTerminateStream);
     if (data_stream_handle_ == nullptr) return false;
     if (stop_event_) stop_event_->Set();
     // The stream thread starts the acquisition, possibly only after the stop event was set:
     // the acquisition is stopped once the thread has ended.
-    LogPrefixed("Step1: Stop Create Stream Acquisition....");
-    LogPrefixed("Step2:Wait Thread Stop");
+    LogPrefixed(texts::kStopStreamAcquisition);
+    LogPrefixed(texts::kWaitForStreamThread);
     if (stream_thread_) {
         // Buffers are revoked only once the thread can commit none of them any more.
         if (!stream_thread_->Join(kStreamThreadGraceMs)) {
-            LogPrefixed("Stream thread still running after %u ms, waiting for it",
-                        kStreamThreadGraceMs);
+            LogPrefixed(texts::kStreamThreadStillRunning, kStreamThreadGraceMs);
             stream_thread_->Join(tvn::platform::kInfinite);
         }
         stream_thread_.reset();
@@ -230,11 +230,11 @@ bool CJAICard::TerminateStream() {
     // Also refused when the acquisition never started (the thread could not start it).
     Succeeded("J_DataStream_StopAcquisition",
               J_DataStream_StopAcquisition(data_stream_handle_, J_ACQ_STOP_KILL));
-    LogPrefixed("Step3:Dettach buffer from Data Stream");
+    LogPrefixed(texts::kRevokeBuffers);
     RevokeBuffers();
-    LogPrefixed("Step4:Close Data Sream");
+    LogPrefixed(texts::kCloseDataStream);
     const bool closed = CloseStream();
-    LogPrefixed("Terminate Stream thread....Done");
+    LogPrefixed(texts::kStreamTerminated);
     return closed;
 }
 
@@ -274,6 +274,6 @@ bool CJAICard::RevokeBuffers() {
     };
     for (const auto list : kAllLists) ForEachRecord(list, revoke);
     DropRevokedBuffers();
-    LogPlainFormatted(kMessageSize, "RevokeBuffer buf %d", revoked);
+    LogPlainFormatted(kMessageSize, texts::kBuffersRevoked, revoked);
     return all_revoked;
 }

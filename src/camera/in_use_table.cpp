@@ -15,10 +15,7 @@ using platform::LogPrefixed;
 
 namespace {
 
-// The object's name is used as it stands: every process of the logon session shares it.
-constexpr char kObjectName[] = "ZENDRILUX_JAI_GIGE_FILEMAPPING_OBJCT";
 constexpr size_t kObjectSize = 512;
-constexpr char kMutexName[] = "ZENDRILUX_JAI_GIGE_INUSE_MUTEX";
 
 }  // namespace
 
@@ -27,7 +24,7 @@ InUseTable::Lock::Lock(InUseTable& table) : threads_(table.threads_) {
     if (table.mutex_->Lock()) {
         held_ = table.mutex_.get();
     } else {
-        LogPrefixed("Could not lock the camera-in-use table");
+        LogPrefixed(texts::kInUseTableNotLocked);
     }
 }
 
@@ -35,20 +32,20 @@ InUseTable::Lock::~Lock() {
     if (held_ != nullptr) held_->Unlock();
 }
 
-InUseTable::InUseTable() : mutex_(platform::NamedMutex::Open(kMutexName)) {
-    if (!mutex_) LogPrefixed("Could not open the lock of the camera-in-use table");
+InUseTable::InUseTable() : mutex_(platform::NamedMutex::Open(texts::kInUseMutexObject)) {
+    if (!mutex_) LogPrefixed(texts::kInUseMutexNotOpened);
 }
 
 InUseTable::~InUseTable() = default;
 
 bool InUseTable::Attach() {
     const Lock lock(*this);
-    if (!mapping_) mapping_ = platform::SharedMemory::OpenExisting(kObjectName);
+    if (!mapping_) mapping_ = platform::SharedMemory::OpenExisting(texts::kInUseTableObject);
     if (mapping_) {
         ReadShared();
         return false;
     }
-    mapping_ = platform::SharedMemory::Create(kObjectName, kObjectSize);
+    mapping_ = platform::SharedMemory::Create(texts::kInUseTableObject, kObjectSize);
     if (!mapping_) throw texts::kInUseTableFailed;
     // A process that does not take the lock may have created it in the meantime.
     if (!mapping_->created()) {
@@ -73,20 +70,20 @@ bool InUseTable::IsInUse(const char* mac) {
 bool InUseTable::SetInUse(const char* mac) {
     const Lock lock(*this);
     if (!ReadShared()) return false;
-    LogPrefixed("Before SetInUseCamera %s", copy_);
+    LogPrefixed(texts::kBeforeMarking, copy_);
     // The text and its zero must stay within the shared bytes; a text that other processes
     // left without its zero there has no room at all.
     const auto length = static_cast<size_t>(std::find(copy_, copy_ + kSharedBytes, '\0') - copy_);
     const size_t added = std::strlen(mac);
     if (added >= kSharedBytes - length) {
-        LogPrefixed("The camera-in-use table is full: %s is not marked", mac);
+        LogPrefixed(texts::kInUseTableFull, mac);
         return false;
     }
     auto holding = held_.find(std::string_view(mac));
     if (holding == held_.end()) {
         auto taken = platform::HolderLock::Take(CameraHolderName(mac));
         if (!taken) {
-            LogPrefixed("The camera %s cannot be locked: it is not marked", mac);
+            LogPrefixed(texts::kHolderLockRefused, mac);
             return false;
         }
         holding = held_.emplace(mac, Holding{std::move(taken), 0}).first;
@@ -95,7 +92,7 @@ bool InUseTable::SetInUse(const char* mac) {
     ++holding->second.marks;
     HoldRelease release{*this, mac};
     std::memcpy(copy_ + length, mac, added + 1);
-    LogPrefixed("After SetInUseCamera %s", copy_);
+    LogPrefixed(texts::kAfterMarking, copy_);
     if (!WriteShared()) return false;
     release.mac = nullptr;
     return true;
@@ -109,10 +106,10 @@ void InUseTable::SetUnuse(const char* mac) {
     if (!ReadShared()) return;
     char* const found = std::strstr(copy_, mac);
     if (found == nullptr) return;
-    LogPrefixed("Before SetUnuseCamera %s", copy_);
+    LogPrefixed(texts::kBeforeUnmarking, copy_);
     const char* const rest = found + std::strlen(mac);
     std::memmove(found, rest, std::strlen(rest) + 1);
-    LogPrefixed("After SetUnuseCamera %s", copy_);
+    LogPrefixed(texts::kAfterUnmarking, copy_);
     WriteShared();
 }
 
@@ -127,7 +124,7 @@ InUseTable::HoldRelease::~HoldRelease() {
 void InUseTable::RemoveStaleMarks(const char* mac) {
     const size_t length = std::strlen(mac);
     if (length == 0 || std::strstr(copy_, mac) == nullptr) return;
-    LogPrefixed("The holder of %s has ended: its mark is removed", mac);
+    LogPrefixed(texts::kStaleMarkRemoved, mac);
     for (char* found = std::strstr(copy_, mac); found != nullptr; found = std::strstr(found, mac)) {
         const char* const rest = found + length;
         std::memmove(found, rest, std::strlen(rest) + 1);
@@ -138,7 +135,7 @@ void InUseTable::RemoveStaleMarks(const char* mac) {
 bool InUseTable::ReadShared() {
     const auto view = mapping_ ? mapping_->Map(kObjectSize) : nullptr;
     if (!view) {
-        LogPrefixed("Could not map the camera-in-use table");
+        LogPrefixed(texts::kInUseTableNotMapped);
         return false;
     }
     // The copy's last bytes stay zero: the text read always ends within the copy.
@@ -149,7 +146,7 @@ bool InUseTable::ReadShared() {
 bool InUseTable::WriteShared() {
     const auto view = mapping_ ? mapping_->Map(kObjectSize) : nullptr;
     if (!view) {
-        LogPrefixed("Could not map the camera-in-use table");
+        LogPrefixed(texts::kInUseTableNotMapped);
         return false;
     }
     std::memcpy(view->data(), copy_, kSharedBytes);

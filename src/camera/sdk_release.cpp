@@ -1,5 +1,6 @@
 #include "camera/sdk_release.h"
 
+#include "camera/camera_texts.h"
 #include "platform/debug_log.h"
 
 namespace tvn::camera {
@@ -20,7 +21,7 @@ void CloseTwice(const char* call, Handle handle, Close close) {
 
 bool Succeeded(const char* call, J_Status status) {
     if (status == J_OK) return true;
-    LogPlainFormatted(kErrorMessageSize, "%s failed. Error code: %d", call, status);
+    LogPlainFormatted(kErrorMessageSize, texts::kSdkCallFailed, call, status);
     return false;
 }
 

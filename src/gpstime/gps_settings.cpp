@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "gpstime/gpstime_texts.h"
 #include "platform/current_process.h"
 #include "platform/registry.h"
 
@@ -31,7 +32,7 @@ std::optional<GpsSettings> ReadGpsSettings(const std::string& base_path) {
     const auto key = platform::RegistryKey::OpenExisting(
         platform::RegistryRoot::kCurrentUser, base_path, platform::RegistryAccess::kRead);
     if (!key) return std::nullopt;
-    const auto value = key->ReadExpandedString(kGpsPortValueName, 260);
+    const auto value = key->ReadExpandedString(texts::kPortValue, 260);
     if (!value) return std::nullopt;
     return ParseGpsSettings(*value);
 }

@@ -14,7 +14,6 @@ struct GpsSettings {
     uint32_t baud_rate = 4800;
 };
 
-inline constexpr const char* kGpsPortValueName = "GPSTimeSourcePort";
 inline constexpr const char* kGpsPortEnvironment = "TVN_GPS_TIME_PORT";
 
 // Null for an empty device or a baud rate that is not a positive number.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gpstime/gps_time_source.h"
+#include "gpstime/gpstime_texts.h"
 #include "timesource/time_source_entry_points.h"
 
 namespace {
@@ -15,10 +16,10 @@ tvn::gpstime::GpsTimeSource& Source() {
 }  // namespace
 
 TVN_TIME_SOURCE_EXPORT const char* TVN_TIME_SOURCE_CALL GetName() {
-    return "GPS time (NMEA 0183)";
+    return tvn::gpstime::texts::kName;
 }
 TVN_TIME_SOURCE_EXPORT const char* TVN_TIME_SOURCE_CALL GetInfo() {
-    return "UTC from the RMC and ZDA sentences of a GPS receiver on a serial device";
+    return tvn::gpstime::texts::kInfo;
 }
 TVN_TIME_SOURCE_EXPORT void TVN_TIME_SOURCE_CALL SetRegistryBasePath(const char* path) {
     Source().SetRegistryBasePath(path != nullptr ? path : "");

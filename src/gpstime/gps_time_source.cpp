@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gpstime/gps_settings.h"
+#include "gpstime/gpstime_texts.h"
 #include "gpstime/nmea_line_reader.h"
 #include "platform/debug_output.h"
 
@@ -23,15 +24,15 @@ std::string DescribeOpenFailure(platform::SerialPort::OpenFailure failure,
     using Failure = platform::SerialPort::OpenFailure;
     switch (failure) {
         case Failure::kNotADevice:
-            return settings.device + " is no serial device";
+            return settings.device + texts::kNotASerialDevice;
         case Failure::kBaudRate:
-            return settings.device + " cannot be set to " + std::to_string(settings.baud_rate) +
-                   " baud";
+            return settings.device + texts::kBaudRateRefused + std::to_string(settings.baud_rate) +
+                   texts::kBaud;
         case Failure::kNone:
         case Failure::kCannotOpen:
             break;
     }
-    return "cannot open " + settings.device;
+    return texts::kCannotOpen + settings.device;
 }
 
 }  // namespace
@@ -54,13 +55,13 @@ bool GpsTimeSource::Initialize() {
     const std::lock_guard<std::mutex> lock(lock_);
     const auto settings = ReadGpsSettings(base_path_);
     if (!settings) {
-        platform::DebugOutput("GPS time: no receiver configured");
+        platform::DebugOutput(texts::kNoReceiver);
         return false;
     }
     auto failure = platform::SerialPort::OpenFailure::kNone;
     port_ = platform::SerialPort::Open(settings->device, settings->baud_rate, failure);
     if (!port_) {
-        platform::DebugOutput("GPS time: " + DescribeOpenFailure(failure, *settings));
+        platform::DebugOutput(texts::kFailureStem + DescribeOpenFailure(failure, *settings));
         return false;
     }
     return StartReaderLocked();
@@ -160,7 +161,7 @@ void GpsTimeSource::ReadSentences(platform::SerialPort& port) {
         std::size_t received = 0;
         const auto result = port.Read(buffer.data(), buffer.size(), kReadTimeoutMs, received);
         if (result == platform::SerialPort::ReadResult::kClosed) {
-            platform::DebugOutput("GPS time: the receiver's device closed");
+            platform::DebugOutput(texts::kDeviceClosed);
             return;
         }
         if (result != platform::SerialPort::ReadResult::kData) continue;

@@ -8,6 +8,7 @@
 #include "com/com_ptr.h"
 #include "com/wide_string.h"
 #include "grabber/error_convention.h"
+#include "grabber/grabber_texts.h"
 #include "grabber/tavrin_jai.h"
 #include "platform/debug_output.h"
 
@@ -17,7 +18,7 @@ using tvn::grabber::UnexpectedExceptionResult;
 HRESULT CTavrinJAI::Load(BSTR registry_path) {
     // A second card would leave the host's pointers into the first one dangling.
     if (card_) return E_UNEXPECTED;
-    tvn::platform::DebugOutput("JAI - Loading JAI");
+    tvn::platform::DebugOutput(tvn::grabber::texts::kLoading);
     // The card's constructor opens a camera; when it cannot, the object stays without a card.
     const auto load = [&] {
         AttachCard(std::make_unique<CJAICard>(tvn::com::ToU16String(registry_path)));
@@ -48,7 +49,7 @@ HRESULT CTavrinJAI::ShowPropertyPages(HWND parent, LONG mode) {
     std::array<CLSID, 1> grabber_page{CLSID_TavrinPropertyPage1};
     const bool all = mode == 0;
     // Modal: returns when the user closes the frame. A frame that cannot be shown is ignored.
-    OleCreatePropertyFrame(parent, 0, 0, OLESTR("Grabber"), 1, objects,
+    OleCreatePropertyFrame(parent, 0, 0, tvn::grabber::texts::kPropertyFrameCaption, 1, objects,
                            static_cast<ULONG>(all ? all_pages.size() : grabber_page.size()),
                            all ? all_pages.data() : grabber_page.data(), 0, 0, nullptr);
     return S_OK;

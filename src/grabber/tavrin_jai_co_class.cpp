@@ -5,6 +5,7 @@
 
 #include "com/com_ptr.h"
 #include "com/wide_string.h"
+#include "grabber/grabber_texts.h"
 #include "platform/text.h"
 
 namespace {
@@ -63,7 +64,7 @@ HRESULT CTavrinJAICoClass::Error(const char* text, REFIID iid, HRESULT result) {
 }
 
 HRESULT CTavrinJAICoClass::ReportOverrun() {
-    static SharedErrorInfo overrun("overrun");
+    static SharedErrorInfo overrun(tvn::grabber::texts::kOverrun);
     if (IErrorInfo* info = overrun.Get()) SetErrorInfo(0, info);
     return S_FALSE;
 }

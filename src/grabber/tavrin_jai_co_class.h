@@ -1,6 +1,7 @@
 #pragma once
 
 #include "com/com.h"
+#include "grabber/grabber_texts.h"
 #include "host/identifiers.h"
 
 // The class side of the grabber object: its class identity and the error report through which
@@ -9,7 +10,7 @@ class CTavrinJAICoClass {
 public:
     static const CLSID& GetObjectCLSID() { return CLSID_TavrinJAI; }
     // The ProgID, which every error report names as its source.
-    static const OLECHAR* ProgId() { return OLESTR("JAI.TavrinJAI.1"); }
+    static const OLECHAR* ProgId() { return tvn::grabber::texts::kProgId; }
 
     // Makes a new error-information object the calling thread's current one: interface iid,
     // source the ProgID, description text (in the thread's ANSI code page), no help. Returns

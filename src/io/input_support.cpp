@@ -6,10 +6,13 @@
 
 #include "io/host_callback.h"
 #include "io/io_module.h"
+#include "io/io_texts.h"
 #include "platform/debug_output.h"
 
 using tvn::platform::CriticalSectionLock;
 using tvn::platform::Thread;
+
+namespace texts = tvn::io::texts;
 
 namespace {
 
@@ -138,7 +141,7 @@ void CInputSupport::RemoveAllMonitors() {
 
 void CInputSupport::DefaultMonitoringThread(LineMonitor& monitor) {
     t_current_monitor = &monitor;
-    tvn::platform::DebugOutput("IOLib2: Entering DefaultMonitoringThread\n");
+    tvn::platform::DebugOutput(texts::kMonitorThreadStarts);
     // The level the host knows: the one read at creation or the last it was called back with.
     // Levels that cannot be told between two equal ones hide no change to report.
     int32_t reported = monitor.last_level.load();
@@ -156,9 +159,9 @@ void CInputSupport::DefaultMonitoringThread(LineMonitor& monitor) {
                                       static_cast<uint32_t>(level), &monitor.running,
                                       monitor.first_user_value, monitor.second_user_value);
         } else {
-            tvn::platform::DebugOutputWide(u"Level state is unknown at this time.");
+            tvn::platform::DebugOutputWide(texts::kLevelUnknown);
         }
     }
-    tvn::platform::DebugOutput("IOLib2: Exiting DefaultMonitoringThread\n");
+    tvn::platform::DebugOutput(texts::kMonitorThreadEnds);
     t_current_monitor = nullptr;
 }

@@ -5,10 +5,13 @@
 #include <utility>
 
 #include "io/host_callback.h"
+#include "io/io_texts.h"
 #include "platform/debug_output.h"
 
 using tvn::platform::CriticalSectionLock;
 using tvn::platform::Thread;
+
+namespace texts = tvn::io::texts;
 
 namespace {
 
@@ -81,7 +84,7 @@ int32_t CIOModule::SetStopInputCondition(int32_t condition) {
 }
 
 int32_t CIOModule::SetInputLine(uint32_t line) {
-    Log(u"Zendrilux - IOModule - CIOModule::SetInputLine");
+    Log(texts::kSetInputLine);
     input_line_.store(line);
     ApplyInputLine(line);
     return 1;
@@ -132,11 +135,11 @@ int32_t CIOModule::SetOutputLine(uint32_t line) {
 
 int32_t CIOModule::StartMonitoring() {
     if (input_condition_.load() == static_cast<int32_t>(InputCondition::kNotDefined)) {
-        Log(u"Zendrilux - IOModule -- StartMonitoring() -- Condition Not Defined");
+        Log(texts::kConditionNotDefined);
         CallBack();
         return 1;
     }
-    Log(u"Zendrilux - IOModule -- StartMonitoring() -- Starting Thread");
+    Log(texts::kStartingThread);
     bool earlier_thread = false;
     {
         const CriticalSectionLock lock(threads_lock_);
@@ -188,15 +191,15 @@ int32_t CIOModule::StopMonitoring() {
 
 void CIOModule::AwaitMonitoringThread(Thread& thread) {
     if (thread.Join(0)) return;
-    Log(u"Zendrilux - IOModule -- MonitorStopCondition() -- Stop Running Thread");
+    Log(texts::kStopRunningThread);
     const auto limit = static_cast<uint32_t>(5 * input_delay_.load());
     if (!thread.Join(limit)) {
         // The thread may be inside the camera SDK or the host's callback: it is never killed.
         // The stop has ended its sleep, so it ends after the read or the callback under way.
-        Log(u"Zendrilux - IOModule -- MonitorStopCondition() -- Thread was terminated");
+        Log(texts::kThreadStillRunning);
         thread.Join(tvn::platform::kInfinite);
     }
-    Log(u"Zendrilux - IOModule -- MonitorStopCondition() -- Thread stopped");
+    Log(texts::kThreadStopped);
 }
 
 bool CIOModule::Running() {
@@ -218,7 +221,7 @@ void CIOModule::CallBack() {
 
 void CIOModule::MonitorConditionThread() {
     t_monitored_module = this;
-    Log(u"Zendrilux - IOModule - Begin monitoring condition");
+    Log(texts::kBeginMonitoring);
     int32_t result = 0;
     switch (const auto condition = static_cast<InputCondition>(input_condition_.load())) {
         case InputCondition::kLevelLow:
@@ -233,13 +236,12 @@ void CIOModule::MonitorConditionThread() {
             break;
     }
     if (result != 0) CallBack();
-    Log(u"Zendrilux - IOModule - Ending monitoring condition");
+    Log(texts::kEndMonitoring);
     t_monitored_module = nullptr;
 }
 
 int32_t CIOModule::WaitForInputLevel(bool high) {
-    Log(high ? u"Zendrilux - IOModule - Wait for level High"
-             : u"Zendrilux - IOModule - Wait for level Low");
+    Log(high ? texts::kWaitForHigh : texts::kWaitForLow);
     bool read = false;
     bool found = false;
     bool interrupted = false;
@@ -252,9 +254,9 @@ int32_t CIOModule::WaitForInputLevel(bool high) {
         interrupted = !Running();
         if (!read || found) break;
     }
-    if (interrupted) Log(u"Zendrilux - IOModule - Search Required Level on Input Line Interrupted");
-    if (!read) Log(u"Zendrilux - IOModule - Pooling ended because IO Error");
-    if (read && found) Log(u"Zendrilux - IOModule - Find Required Condition on Input Line");
+    if (interrupted) Log(texts::kSearchInterrupted);
+    if (!read) Log(texts::kMonitoringFailed);
+    if (read && found) Log(texts::kConditionFound);
     return read ? 1 : 0;
 }
 

@@ -16,10 +16,11 @@ using tvn::platform::LogPrefixed;
 using tvn::settings::ClampBound;
 using tvn::settings::FeatureNode;
 
+namespace texts = tvn::settings::texts;
+
 namespace {
 
 constexpr uint32_t kDisplayNameSize = 512;
-constexpr const char kWriteFailed[] = "Error=================";
 
 // The descriptor of one feature already looked up, by its node type.
 void OfferIntegerFeature(CAdjustmentSupport& list, int32_t key, FeatureNode& node) {
@@ -49,8 +50,8 @@ void OfferBooleanFeature(CSettingsStruct& list, int32_t key, FeatureNode& node) 
     const std::optional<std::string> name = node.DisplayName(kDisplayNameSize);
     if (!name || !node.IsReadWrite()) return;
     list.AddSetting(AnsiToUtf16(*name), key, nullptr);
-    list.AddChoice(key, tvn::settings::texts::kTrueChoice, 1);
-    list.AddChoice(key, tvn::settings::texts::kFalseChoice, 0);
+    list.AddChoice(key, texts::kTrueChoice, 1);
+    list.AddChoice(key, texts::kFalseChoice, 0);
 }
 
 void OfferEnumerationFeature(CSettingsStruct& list, int32_t key, FeatureNode& node) {
@@ -124,7 +125,7 @@ void ExtraFeatures::SetInt(int32_t key, int32_t value) {
     const std::string* name = nullptr;
     FeatureNode node = Find(key, &name);
     if (!node.found() || !node.IsReadWrite()) return;
-    writes_.Finish(node.WriteInteger(int64_t{value}), *name, kWriteFailed,
+    writes_.Finish(node.WriteInteger(int64_t{value}), *name, texts::kWriteFailed,
                    static_cast<uint32_t>(value), SettingsStore::SavedForm::kInteger);
 }
 
@@ -135,7 +136,7 @@ void ExtraFeatures::SetDouble(int32_t key, double value) {
     const std::string* name = nullptr;
     FeatureNode node = Find(key, &name);
     if (!node.found() || !node.IsReadWrite()) return;
-    writes_.Finish(node.WriteDouble(value), *name, kWriteFailed,
+    writes_.Finish(node.WriteDouble(value), *name, texts::kWriteFailed,
                    static_cast<uint32_t>(static_cast<int64_t>(value)),
                    SettingsStore::SavedForm::kOther);
 }
@@ -144,7 +145,7 @@ void ExtraFeatures::Execute(int32_t key) {
     const std::string* name = nullptr;
     FeatureNode node = Find(key, &name);
     if (!node.found() || !node.IsReadWrite()) return;
-    if (node.Execute() != J_OK) LogPrefixed("Error=================%s", name->c_str());
+    if (node.Execute() != J_OK) LogPrefixed(texts::kCommandFailed, name->c_str());
 }
 
 int32_t ExtraFeatures::GetChoice(int32_t key) {

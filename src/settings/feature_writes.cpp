@@ -1,6 +1,7 @@
 #include "settings/feature_writes.h"
 
 #include "platform/debug_log.h"
+#include "settings/settings_texts.h"
 
 void FeatureWrites::Finish(J_Status written, const std::string& name, const char* failure,
                            uint32_t saved, SettingsStore::SavedForm form) {
@@ -16,7 +17,7 @@ void FeatureWrites::FinishChoice(J_Status written, const std::string& name, int3
     constexpr size_t kMessageSize = 512;
     follow_geometry_();
     if (written != J_OK) {
-        tvn::platform::LogPlainFormatted(kMessageSize, "JAI - GigE %s Set %d Error :%d",
+        tvn::platform::LogPlainFormatted(kMessageSize, tvn::settings::texts::kChoiceWriteFailed,
                                          name.c_str(), index, written);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/debug_log.h"
 #include "settings/bounds.h"
+#include "settings/settings_texts.h"
 
 using tvn::settings::ClampBound;
 using tvn::settings::FeatureNode;
@@ -30,7 +31,8 @@ void FixedAdjustment::Set(AdjustmentValue value) {
     if (!node.found() || !node.IsReadWrite()) return;
     const J_Status written = node.WriteInteger(int64_t{value});
     if (written != J_OK) {
-        tvn::platform::LogPrefixed("%s %d", row_.message, written);
+        tvn::platform::LogPrefixed(tvn::settings::texts::kAdjustmentWriteFailed, row_.message,
+                                   written);
         return;
     }
     store_.SaveSetting(static_cast<uint32_t>(value), row_.saved_name);

@@ -5,11 +5,14 @@
 
 #include "platform/debug_log.h"
 #include "platform/text.h"
+#include "settings/settings_texts.h"
 
 using tvn::platform::AnsiToUtf16;
 using tvn::platform::LogPlainFormatted;
 using tvn::settings::FeatureNode;
 using tvn::settings::FeatureSource;
+
+namespace texts = tvn::settings::texts;
 
 void OfferNodeChoices(FeatureNode& node, CSettingsStruct& list, int32_t key,
                       bool writable_entries_only) {
@@ -39,8 +42,7 @@ void ModeSetting::SetSetting(int32_t position) {
     if (!node.found()) return;
     const J_Status written = node.WriteChoice(position);
     if (written != J_OK) {
-        LogPlainFormatted(kMessageSize, "JAI - GigE %s Set %d Error :%d", row_.node, position,
-                          written);
+        LogPlainFormatted(kMessageSize, texts::kChoiceWriteFailed, row_.node, position, written);
         return;
     }
     store_.SaveSetting(static_cast<uint32_t>(position), row_.node);

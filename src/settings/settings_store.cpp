@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/text.h"
+#include "settings/settings_texts.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ struct FixedSavedName {
     SettingsStore::SavedForm form;
 };
 constexpr std::array<FixedSavedName, 3> kFixedSavedNames{{
-    {"PixelFormat", "ImageFormat", SettingsStore::SavedForm::kEntryPosition},
+    {"PixelFormat", tvn::settings::texts::kImageFormatValue,
+     SettingsStore::SavedForm::kEntryPosition},
     {"ExposureTimeRaw", "ExposureTime", SettingsStore::SavedForm::kInteger},
     {"GevSCPSPacketSize", "PacketSize", SettingsStore::SavedForm::kInteger},
 }};

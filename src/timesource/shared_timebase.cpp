@@ -6,10 +6,13 @@
 #include <utility>
 
 #include "platform/debug_output.h"
+#include "timesource/timesource_texts.h"
 
 namespace {
 
 using tvn::platform::DebugOutput;
+
+namespace texts = tvn::timesource::texts;
 
 // Frequencies outside this range cannot come from a real counter; a record holding one is
 // not used (it may also be a record whose creator has not yet written it).
@@ -47,12 +50,12 @@ void SharedTimebase::AttachSharedTimebase() {
     bool created = false;
     auto mapping = tvn::platform::SharedMemory::OpenExisting(object_name_);
     if (mapping) {
-        DebugOutput("Connecting to shared timebase");
+        DebugOutput(texts::kConnectingTimebase);
     } else {
-        DebugOutput("Allocating shared timebase");
+        DebugOutput(texts::kAllocatingTimebase);
         mapping = tvn::platform::SharedMemory::Create(object_name_, kObjectSize);
         if (!mapping) {
-            DebugOutput("Critical Error : could not create shared timebase");
+            DebugOutput(texts::kTimebaseNotCreated);
             return;
         }
         // Another process may have created it in the meantime: then its reference stands.
@@ -60,7 +63,7 @@ void SharedTimebase::AttachSharedTimebase() {
     }
     auto view = mapping->Map(kViewSize);
     if (!view) {
-        DebugOutput("Critical Error : could not access shared timebase");
+        DebugOutput(texts::kTimebaseNotMapped);
         return;
     }
     mapping_ = std::move(mapping);

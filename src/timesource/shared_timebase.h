@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/shared_memory.h"
+#include "timesource/timesource_texts.h"
 
 // The wall-clock time of an image, to the microsecond.
 struct TimebaseStamp {
@@ -34,7 +35,6 @@ struct TimebaseStamp {
 // threads at once.
 class SharedTimebase {
 public:
-    static constexpr const char* kObjectName = "TvnTimebase";
     static constexpr std::size_t kObjectSize = 4096;
     static constexpr std::size_t kViewSize = 512;
     static constexpr std::size_t kUserCountOffset = 0;
@@ -43,8 +43,8 @@ public:
     static constexpr std::size_t kReferenceTimeSize = 12;
     static constexpr std::size_t kReferenceCounterOffset = 21;
 
-    // object_name: tests use names of their own; the product uses kObjectName.
-    explicit SharedTimebase(std::string object_name = kObjectName);
+    // object_name: tests use names of their own; the product uses the fixed one.
+    explicit SharedTimebase(std::string object_name = tvn::timesource::texts::kTimebaseObject);
     ~SharedTimebase();
     SharedTimebase(const SharedTimebase&) = delete;
     SharedTimebase& operator=(const SharedTimebase&) = delete;

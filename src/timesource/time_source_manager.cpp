@@ -7,14 +7,16 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "timesource/time_code.h"
+#include "timesource/timesource_texts.h"
 
 using tvn::platform::CriticalSectionLock;
 using tvn::platform::DebugOutput;
 using tvn::platform::RegistryKey;
 
+namespace texts = tvn::timesource::texts;
+
 namespace {
 
-constexpr const char* kSystemClock = "System";
 // The registry value's size, with its terminating zero.
 constexpr std::size_t kTimeSourceNameBytes = 260;
 
@@ -45,40 +47,40 @@ TimeSourceManager::~TimeSourceManager() {
 }
 
 void TimeSourceManager::Load() {
-    std::string choice = kSystemClock;
+    std::string choice = texts::kSystemClock;
     const auto key = RegistryKey::CreateOrOpen(tvn::platform::RegistryRoot::kCurrentUser,
                                                tvn::platform::Utf16ToAnsi(registry_base_path_),
                                                tvn::platform::RegistryAccess::kReadWrite);
     if (!key) {
-        DebugOutput("Could not find specific time source. Defaulting to system clock.");
-    } else if (auto name = key->ReadExpandedString("TimeSourceDLL", kTimeSourceNameBytes);
+        DebugOutput(texts::kNoTimeSourceKey);
+    } else if (auto name = key->ReadExpandedString(texts::kTimeSourceValue, kTimeSourceNameBytes);
                name && !name->empty()) {
         choice = std::move(*name);
-        DebugOutput("Time Source: " + choice);
+        DebugOutput(texts::kTimeSourceNamed + choice);
     }
 
     // A plug-in of an earlier start goes (uninitialised first) before the new one is
     // initialised; the new one is loaded before that, so that the same library stays loaded and
     // keeps its state across the swap. Back to "System", nothing is left of the earlier one.
     std::shared_ptr<CTimeStamp> source;
-    if (choice != kSystemClock) {
+    if (choice != texts::kSystemClock) {
         source = std::make_shared<CTimeStamp>(tvn::platform::AnsiToUtf16(choice));
     }
     Drop();
     if (source && !source->IsLoaded()) {
-        DebugOutput("Loading the time source failed. Defaulting to system clock.");
+        DebugOutput(texts::kTimeSourceNotLoaded);
     } else if (source) {
         source->SetRegistryBasePath(tvn::platform::Utf16ToAnsi(registry_base_path_));
         if (source->Initialize()) {
             Replace(std::move(source), true);
         } else {
-            DebugOutput("Could not initialize the time source. Defaulting to system clock.");
+            DebugOutput(texts::kTimeSourceNotInitialised);
         }
     }
 
-    time_offset_ = ReadNumber(key.get(), "TimeSourceOffset");
-    time_code_offset_ = ReadNumber(key.get(), "LTCTimeSourceOffset");
-    time_code_frame_rate_ = TimeCodeFrameRateOf(ReadNumber(key.get(), "LTCTimeSourceMode"));
+    time_offset_ = ReadNumber(key.get(), texts::kTimeOffsetValue);
+    time_code_offset_ = ReadNumber(key.get(), texts::kTimeCodeOffsetValue);
+    time_code_frame_rate_ = TimeCodeFrameRateOf(ReadNumber(key.get(), texts::kTimeCodeModeValue));
 }
 
 CTimeStamp* TimeSourceManager::TimeSource() const {
@@ -145,7 +147,7 @@ bool TimeSourceManager::ProcessWithTimeSource(ImageHeader* header) {
         failed = std::move(time_source_);
         failed_initialised = std::exchange(time_source_initialised_, false);
     }
-    DebugOutput("The time source failed. Defaulting to system clock.");
+    DebugOutput(texts::kTimeSourceFailed);
     if (failed_initialised) failed->Uninitialize();
     return false;
 }

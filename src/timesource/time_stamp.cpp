@@ -3,8 +3,11 @@
 #include "platform/debug_output.h"
 #include "platform/guarded_call.h"
 #include "platform/outside_file.h"
+#include "timesource/timesource_texts.h"
 
 using tvn::platform::CallGuarded;
+
+namespace texts = tvn::timesource::texts;
 
 namespace {
 
@@ -21,14 +24,14 @@ CTimeStamp::CTimeStamp(std::u16string_view path) : path_(path) {
     // names nothing here is left to the loader's search.
     const auto kind = tvn::platform::KindOfOutsideFile(path_);
     if (kind == tvn::platform::OutsideFileKind::kOther) {
-        tvn::platform::DebugOutputWide(u"Time Source Manager: " + path_ +
-                                       u" is not a regular file");
+        tvn::platform::DebugOutputWide(texts::kPlugInPathStem + path_ +
+                                       texts::kPlugInNotRegularFile);
     } else if (path_.size() <= kMaxPathLength) {
         module_ = tvn::platform::DynamicLibrary::LoadWide(path_);
     }
     if (!module_) {
         // Composed, not formatted: a wide "%s" reads a narrow text on some C libraries.
-        tvn::platform::DebugOutputWide(u"Time Source Manager: Failed to load " + path_);
+        tvn::platform::DebugOutputWide(texts::kPlugInNotLoaded + path_);
         return;
     }
     loaded_ = FindEntryPoints();

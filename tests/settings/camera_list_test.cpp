@@ -49,6 +49,23 @@ TEST_F(CameraList, CameraTextsAreListedAndLoggedAsTheyAre) {
     EXPECT_TRUE(capture.Contains("100%s%n"));
 }
 
+// "model [serial]" is cut to the 511 characters the list's 512-byte text holds.
+TEST_F(CameraList, ALongModelAndSerialAreCutToTheListsText) {
+    const std::string model(500, 'M');
+    ASSERT_EQ(Control::LoadJson(R"json({"cameras": [{"model": ")json" + model +
+                                R"json(", "serialNumber": "SERIAL-NUMBER",
+       "macAddress": "00-11-22-33-44-55", "cameraIds": ["GigE::M"], "features": [
+        {"name": "ImageFormatControl", "kind": "category", "features": [
+          {"name": "PixelFormat", "kind": "enumeration", "entries": [
+            {"name": "Mono8", "value": "0x01080001", "displayName": "Mono8"}]}]}]}]})json"),
+              J_OK);
+    platform::DebugCapture capture;
+    ASSERT_TRUE(LoadCard());
+    const std::string text = (model + " [SERIAL-NUMBER]").substr(0, 511);
+    EXPECT_EQ(Choices(0), (std::vector<Choice>{{0, text}}));
+    EXPECT_TRUE(capture.Contains(text));
+}
+
 TEST_F(CameraList, ASwitchMovesTheCameraTheInUseMarkAndTheLastCamera) {
     ASSERT_TRUE(LoadCard());
     card().AllocateBuffers(2);

@@ -3,6 +3,8 @@
 
 #include <arv.h>
 
+#include "platform/debug_log.h"
+#include "sdk/aravis/aravis_texts.h"
 #include "sdk/aravis/backend.h"
 #include "sdk/aravis/camera.h"
 #include "sdk/aravis/stream.h"
@@ -54,8 +56,7 @@ J_EXPORT J_Status J_CALL J_Camera_Close(J_CameraHandle camera) {
         const auto opened = backend.cameras.Find(IdOf(camera));
         if (!opened) return J_ERR_INVALID_HANDLE;
         if (opened->HasStream()) {
-            tvn::platform::DebugOutput(
-                "TvnAravis: J_Camera_Close refused: the camera's data stream is still open");
+            tvn::platform::LogPlain(tvn::aravis::texts::kCameraCloseRefused);
             return J_ERR_WRONG_STATE;
         }
         if (!backend.cameras.Remove(IdOf(camera))) return J_ERR_INVALID_HANDLE;

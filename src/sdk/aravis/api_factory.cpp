@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/debug_log.h"
+#include "sdk/aravis/aravis_texts.h"
 #include "sdk/aravis/backend.h"
 #include "sdk/aravis/camera.h"
 #include "sdk/common/value_out.h"
@@ -94,8 +96,7 @@ J_EXPORT J_Status J_CALL J_Factory_Close(J_FactoryHandle factory) {
         const auto found = backend.factories.Find(IdOf(factory));
         if (!found) return J_ERR_INVALID_HANDLE;
         if (found->open_cameras.load() > 0) {
-            tvn::platform::DebugOutput(
-                "TvnAravis: J_Factory_Close refused: cameras of the factory are still open");
+            tvn::platform::LogPlain(tvn::aravis::texts::kFactoryCloseRefused);
             return J_ERR_WRONG_STATE;
         }
         backend.factories.Remove(IdOf(factory));

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/debug_output.h"
+#include "platform/debug_log.h"
+#include "sdk/aravis/aravis_texts.h"
 #include "sdk/common/handle_table.h"
 #include "sdk/jai_factory.h"
 
@@ -69,8 +70,7 @@ J_Status Guarded(const char* function, Body&& body) noexcept {
         return body(Backend::Instance());
     } catch (const std::exception& error) {
         try {
-            platform::DebugOutput(std::string("TvnAravis: ") + function +
-                                  ": internal failure: " + error.what());
+            platform::LogFormatted(texts::kInternalFailure, function, error.what());
         } catch (...) {
         }
         return J_ERR_ERROR;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/debug_output.h"
+#include "platform/debug_log.h"
+#include "sdk/aravis/aravis_texts.h"
 #include "sdk/aravis/late_release.h"
 
 namespace tvn::aravis {
@@ -13,8 +14,7 @@ std::shared_ptr<Camera> Camera::Open(const std::string& camera_id, std::shared_p
     GObjectPtr<ArvDevice> device(arv_open_device(camera_id.c_str(), error.out()));
     if (!device) {
         // Aravis opens a camera only once its GenICam description has been read and parsed.
-        platform::DebugOutput("TvnAravis: cannot open the camera \"" + camera_id +
-                              "\": " + error.message());
+        platform::LogFormatted(texts::kCameraNotOpened, camera_id.c_str(), error.message().c_str());
         status = error.NotFound() ? J_ERR_INVALID_PARAMETER : J_ERR_ERROR;
         return nullptr;
     }
@@ -22,14 +22,12 @@ std::shared_ptr<Camera> Camera::Open(const std::string& camera_id, std::shared_p
         !arv_gv_device_is_controller(ARV_GV_DEVICE(device.get()))) {
         // Aravis opens a camera that another host controls, and every write would be ignored
         // (or change the camera under that host's stream): it is not ours to open.
-        platform::DebugOutput("TvnAravis: cannot open the camera \"" + camera_id +
-                              "\": another host controls it");
+        platform::LogFormatted(texts::kCameraControlledElsewhere, camera_id.c_str());
         status = J_ERR_ACCESS_DENIED;
         return nullptr;
     }
     if (arv_device_get_genicam(device.get()) == nullptr) {
-        platform::DebugOutput("TvnAravis: the camera \"" + camera_id +
-                              "\" has no readable GenICam description");
+        platform::LogFormatted(texts::kNoGenICamDescription, camera_id.c_str());
         status = J_ERR_ERROR;
         return nullptr;
     }
@@ -62,25 +60,23 @@ Camera::~Camera() {
 void Camera::OnControlLost(ArvGvDevice* /*device*/, gpointer camera) {
     // Called on Aravis's heartbeat thread.
     auto* const lost = static_cast<Camera*>(camera);
-    platform::DebugOutput("TvnAravis: the camera \"" + lost->id_ +
-                          "\" stopped answering (control lost)");
-    lost->MarkGone("control lost");
+    platform::LogFormatted(texts::kControlLost, lost->id_.c_str());
+    lost->MarkGone(texts::kControlLostReason);
 }
 
 void Camera::MarkGone(const std::string& why) {
     if (gone_.exchange(true)) return;
-    platform::DebugOutput("TvnAravis: the camera \"" + id_ + "\" is gone (" + why +
-                          "): it is asked nothing more");
+    platform::LogFormatted(texts::kCameraGone, id_.c_str(), why.c_str());
 }
 
 J_Status Camera::Failed(const std::string& what, const GErrorSlot& error) {
-    if (error.TimedOut()) MarkGone(what + " timed out");
+    if (error.TimedOut()) MarkGone(what + texts::kTimedOutReason);
     return Report(what, error);
 }
 
 J_Status Camera::RefuseIfGone(const std::string& what) const {
     if (!gone()) return J_OK;
-    platform::DebugOutput("TvnAravis: " + what + " refused: the camera \"" + id_ + "\" is gone");
+    platform::LogFormatted(texts::kRefusedCameraGone, what.c_str(), id_.c_str());
     return J_ERR_ERROR;
 }
 

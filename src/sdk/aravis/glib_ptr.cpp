@@ -1,6 +1,7 @@
 #include "sdk/aravis/glib_ptr.h"
 
-#include "platform/debug_output.h"
+#include "platform/debug_log.h"
+#include "sdk/aravis/aravis_texts.h"
 
 namespace tvn::aravis {
 
@@ -33,7 +34,7 @@ bool GErrorSlot::TimedOut() const {
 }
 
 J_Status Report(const std::string& what, const GErrorSlot& error) {
-    platform::DebugOutput("TvnAravis: " + what + ": " + error.message());
+    platform::LogFormatted(texts::kCallFailed, what.c_str(), error.message().c_str());
     return error.status();
 }
 

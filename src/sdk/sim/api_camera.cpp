@@ -1,8 +1,9 @@
 // The camera functions of the camera SDK contract.
 
-#include "platform/debug_output.h"
+#include "platform/debug_log.h"
 #include "sdk/sim/api_guard.h"
 #include "sdk/sim/camera_state.h"
+#include "sdk/sim/sim_texts.h"
 #include "sdk/sim/stream.h"
 
 using tvn::sdk::HandleOf;
@@ -62,8 +63,7 @@ J_EXPORT J_Status J_CALL J_Camera_Close(J_CameraHandle camera) {
             return s;
         }
         if (opened->state->HasStream()) {
-            tvn::platform::DebugOutput(
-                "TvnSim: J_Camera_Close refused: the camera's data stream is still open");
+            tvn::platform::LogPlain(tvn::sim::texts::kCameraCloseRefused);
             return J_ERR_WRONG_STATE;
         }
         if (!sim.cameras.Remove(IdOf(camera))) return J_ERR_INVALID_HANDLE;

@@ -1,9 +1,10 @@
 // The factory functions of the camera SDK contract.
 
-#include "platform/debug_output.h"
+#include "platform/debug_log.h"
 #include "sdk/common/value_out.h"
 #include "sdk/sim/api_guard.h"
 #include "sdk/sim/camera_state.h"
+#include "sdk/sim/sim_texts.h"
 
 using tvn::sdk::HandleOf;
 using tvn::sdk::IdOf;
@@ -30,8 +31,7 @@ J_EXPORT J_Status J_CALL J_Factory_Close(J_FactoryHandle factory) {
         if (!found) return J_ERR_INVALID_HANDLE;
         if (J_Status s = sim.calls().Inject(Function::kFactoryClose, nullptr, {}, {})) return s;
         if (found->open_cameras.load() > 0) {
-            tvn::platform::DebugOutput(
-                "TvnSim: J_Factory_Close refused: cameras of the factory are still open");
+            tvn::platform::LogPlain(tvn::sim::texts::kFactoryCloseRefused);
             return J_ERR_WRONG_STATE;
         }
         sim.factories.Remove(IdOf(factory));

@@ -4,10 +4,11 @@
 #include <exception>
 #include <string>
 
-#include "platform/debug_output.h"
+#include "platform/debug_log.h"
 #include "sdk/common/handle_table.h"
 #include "sdk/jai_factory.h"
 #include "sdk/sim/call_gate.h"
+#include "sdk/sim/sim_texts.h"
 #include "sdk/sim/simulation.h"
 
 namespace tvn::sim {
@@ -22,7 +23,7 @@ J_Status Guarded(Function function, Body&& body) noexcept {
         return body(simulation);
     } catch (const std::exception& error) {
         try {
-            platform::DebugOutput(std::string("TvnSim: internal failure: ") + error.what());
+            platform::LogFormatted(texts::kInternalFailure, error.what());
         } catch (...) {
         }
         return J_ERR_ERROR;

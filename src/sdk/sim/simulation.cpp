@@ -1,9 +1,10 @@
 #include "sdk/sim/simulation.h"
 
 #include "platform/current_process.h"
-#include "platform/debug_output.h"
+#include "platform/debug_log.h"
 #include "platform/outside_file.h"
 #include "sdk/sim/camera_state.h"
+#include "sdk/sim/sim_texts.h"
 #include "sdk/sim/stream.h"
 
 namespace tvn::sim {
@@ -29,7 +30,7 @@ std::shared_ptr<const World> Build(const std::string& text, const std::string& s
         status = J_OK;
         return world;
     }
-    platform::DebugOutput("TvnSim: " + source + ": " + fault + " - no camera is offered");
+    platform::LogFormatted(texts::kDescriptionRefused, source.c_str(), fault.c_str());
     status = J_ERR_INVALID_PARAMETER;
     return std::make_shared<World>();
 }
@@ -37,10 +38,9 @@ std::shared_ptr<const World> Build(const std::string& text, const std::string& s
 std::shared_ptr<const World> BuildFromFile(const std::string& path, J_Status& status) {
     const platform::OutsideFile file = platform::ReadOutsideFile(path, kMaxCamerasFileBytes);
     if (file.result != platform::OutsideFile::Result::kRead) {
-        platform::DebugOutput(
-            "TvnSim: camera file '" + path +
-            "': " + platform::DescribeOutsideFileResult(file.result, kMaxCamerasFileBytes) +
-            " - no camera is offered");
+        platform::LogFormatted(
+            texts::kCameraFileRefused, path.c_str(),
+            platform::DescribeOutsideFileResult(file.result, kMaxCamerasFileBytes).c_str());
         status = J_ERR_INVALID_PARAMETER;
         return std::make_shared<World>();
     }
