@@ -43,18 +43,18 @@ ArvBuffer* ExtraReference(const GObjectPtr<ArvBuffer>& wrapper) {
 
 }  // namespace
 
-Stream::Stream(std::shared_ptr<Camera> camera) : camera_(std::move(camera)) {}
+Stream::Stream(std::shared_ptr<Camera> camera) : Queues("TvnAravis"), camera_(std::move(camera)) {}
 
 Stream::~Stream() {
     {
         std::lock_guard control(control_);
-        if (queues_.acquiring(queues_.Hold())) EndAravisStream();
+        if (acquiring(Hold())) EndAravisStream();
     }
     camera_->DetachStream();
 }
 
 J_Status Stream::Announce(void* data, uint32_t size, void* private_data, uintptr_t& handle) {
-    return queues_.Announce(data, size, private_data, handle, [&](GObjectPtr<ArvBuffer>& wrapper) {
+    return Queues::Announce(data, size, private_data, handle, [&](GObjectPtr<ArvBuffer>& wrapper) {
         // Aravis fills the caller's memory itself and never frees it.
         wrapper.reset(arv_buffer_new_full(size, data, nullptr, nullptr));
         return wrapper != nullptr;
@@ -71,7 +71,7 @@ void Stream::HandOverWhileReceiving(const Lock& lock, Queues::Buffer& buffer) {
 }
 
 J_Status Stream::Queue(uintptr_t handle) {
-    return queues_.Queue(handle, [this](const Lock& lock, Queues::Buffer& buffer) {
+    return Queues::Queue(handle, [this](const Lock& lock, Queues::Buffer& buffer) {
         HandOverWhileReceiving(lock, buffer);
     });
 }
@@ -84,13 +84,13 @@ J_Status Stream::Flush(uint32_t operation) {
     // queued buffers out.
     const bool takes_queued =
         operation == J_QUEUE_INPUT_TO_OUTPUT || operation == J_QUEUE_DISCARD_ALL;
-    const bool restart = takes_queued && queues_.acquiring(queues_.Hold());
+    const bool restart = takes_queued && acquiring(Hold());
     if (restart) {
         // The stream itself stays, so that the camera keeps sending to the same socket.
         StopDelivery();
         arv_stream_stop_thread(arv_stream_.get(), TRUE);
     }
-    const J_Status status = queues_.Flush(
+    const J_Status status = Queues::Flush(
         operation,
         [this](const Lock& lock, Queues::Buffer& buffer) { HandOverWhileReceiving(lock, buffer); });
     if (!restart) return status;
@@ -99,7 +99,7 @@ J_Status Stream::Flush(uint32_t operation) {
 }
 
 J_Status Stream::Revoke(uintptr_t handle, void** data, void** private_data) {
-    return queues_.Revoke(
+    return Queues::Revoke(
         handle, data, private_data, [](const GObjectPtr<ArvBuffer>& wrapper) -> const char* {
             // Aravis gives its references back when its stream ends; the
             // memory must not go first.
@@ -114,8 +114,8 @@ J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
     }
     std::lock_guard control(control_);
     {
-        const Lock lock = queues_.Hold();
-        if (J_Status s = queues_.BeginAcquisition(lock)) return s;
+        const Lock lock = Hold();
+        if (J_Status s = BeginAcquisition(lock)) return s;
         image_limit_ = image_count;
         incomplete_ = 0;
         skipped_ = FrameGaps{};
@@ -124,7 +124,7 @@ J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
         start_time_us_ = g_get_real_time();
     }
     if (J_Status s = BeginAravisStream()) {
-        queues_.EndAcquisition(queues_.Hold());
+        EndAcquisition(Hold());
         return s;
     }
     return J_OK;
@@ -144,7 +144,7 @@ J_Status Stream::BeginAravisStream() {
     }
     if (ARV_IS_GV_STREAM(created.get())) TuneGvStream(created.get());
     {
-        const Lock lock = queues_.Hold();
+        const Lock lock = Hold();
         arv_stream_ = std::move(created);
     }
     return StartDelivery();
@@ -153,10 +153,10 @@ J_Status Stream::BeginAravisStream() {
 J_Status Stream::StartDelivery() {
     ArvStream* stream = nullptr;
     {
-        const Lock lock = queues_.Hold();
+        const Lock lock = Hold();
         stream = arv_stream_.get();
         if (!LimitReached(lock)) {
-            queues_.ForEachQueued(lock, [this](Queues::Buffer& buffer) { HandToAravis(buffer); });
+            ForEachQueued(lock, [this](Queues::Buffer& buffer) { HandToAravis(buffer); });
         }
     }
     stopping_ = false;
@@ -177,7 +177,7 @@ void Stream::EndAravisStream() {
     StopDelivery();
     GObjectPtr<ArvStream> ended;
     {
-        const Lock lock = queues_.Hold();
+        const Lock lock = Hold();
         TakePacketCounts();
         ended = std::move(arv_stream_);
     }
@@ -193,10 +193,10 @@ void Stream::EndAravisStream() {
 J_Status Stream::Stop(uint32_t flags) {
     if (flags != J_ACQ_STOP_DEFAULT && flags != J_ACQ_STOP_KILL) return J_ERR_INVALID_PARAMETER;
     std::lock_guard control(control_);
-    if (!queues_.acquiring(queues_.Hold())) return J_ERR_WRONG_STATE;
+    if (!acquiring(Hold())) return J_ERR_WRONG_STATE;
     EndAravisStream();
-    const Lock lock = queues_.Hold();
-    queues_.EndAcquisition(lock);
+    const Lock lock = Hold();
+    EndAcquisition(lock);
     // What a user tuning the network asks for first; the contract has no item for it.
     platform::DebugOutput("TvnAravis: packets of the stream: " + std::to_string(resent_packets_) +
                           " resent, " + std::to_string(missing_packets_) + " missing");
@@ -211,8 +211,8 @@ void Stream::Run(ArvStream* stream) {
 }
 
 void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
-    const Lock lock = queues_.Hold();
-    const uintptr_t handle = queues_.Find(
+    const Lock lock = Hold();
+    const uintptr_t handle = Find(
         lock, [completed](const Queues::Buffer& buffer) { return buffer.own.get() == completed; });
     const ArvBufferStatus status = arv_buffer_get_status(completed);
     if (handle == 0 || stopping_.load()) {
@@ -241,7 +241,7 @@ void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
     frame.frame_id = arv_buffer_get_frame_id(completed);
     size_t filled = 0;
     arv_buffer_get_data(completed, &filled);
-    frame.filled = static_cast<uint32_t>(std::min<size_t>(filled, queues_.At(lock, handle).size));
+    frame.filled = static_cast<uint32_t>(std::min<size_t>(filled, At(lock, handle).size));
     if (arv_buffer_get_payload_type(completed) == ARV_BUFFER_PAYLOAD_TYPE_IMAGE) {
         gint x = 0;
         gint y = 0;
@@ -254,7 +254,7 @@ void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
         frame.offset_y = static_cast<uint32_t>(y);
         frame.pixel_format = arv_buffer_get_image_pixel_format(completed);
     }
-    queues_.Deliver(lock, handle, frame);
+    Deliver(lock, handle, frame);
 }
 
 void Stream::TakePacketCounts() {
@@ -279,11 +279,11 @@ J_Status Stream::StreamInfo(uint32_t item, void* value, uint32_t* size) const {
         if (error.failed()) return camera_->Failed("PayloadSize", error);
         return CopyValue(static_cast<uint64_t>(std::max<gint64>(0, payload)), value, size);
     }
-    return queues_.StreamInfo(
+    return Queues::StreamInfo(
         item,
         [this](const Lock& lock) {
             const uint64_t lost = incomplete_ + skipped_.missed();
-            return sdk::FrameCounts{queues_.delivered(lock) + lost, lost};
+            return sdk::FrameCounts{delivered(lock) + lost, lost};
         },
         value, size);
 }

@@ -23,9 +23,10 @@ class Camera;
 // Aravis holds none of the buffers. A delivery thread takes each buffer Aravis completes: a whole
 // frame waits to be fetched, an incomplete one is counted as lost and handed back to Aravis;
 // frames that found no buffer are counted as lost by the gaps in the frame IDs. The contract's
-// queues are the stream's buffer queues (sdk::BufferQueues), whose lock also guards the Aravis
-// stream and the counts here.
-class Stream {
+// queues are the buffer queues every backend keeps alike (sdk::BufferQueues), each buffer with
+// its Aravis buffer: this stream's own reference. Their lock also guards the Aravis stream and
+// the counts here.
+class Stream : private sdk::BufferQueues<GObjectPtr<ArvBuffer>> {
 public:
     explicit Stream(std::shared_ptr<Camera> camera);
     ~Stream();
@@ -40,25 +41,15 @@ public:
     J_Status Stop(uint32_t flags);
     J_Status StreamInfo(uint32_t item, void* value, uint32_t* size) const;
 
-    // The calls that are the queues' alone (sdk::BufferQueues).
-    J_Status RegisterEvent(uint32_t type, J_NativeEvent event, uint64_t& registration) {
-        return queues_.RegisterEvent(type, event, registration);
-    }
-    J_Status UnregisterEvent(uint32_t type) { return queues_.UnregisterEvent(type); }
-    J_Status BufferInfo(uintptr_t handle, uint32_t item, void* value, uint32_t* size) const {
-        return queues_.BufferInfo(handle, item, value, size);
-    }
-    J_Status Fetch(uint64_t registration, void* value, uint32_t* size) {
-        return queues_.Fetch(registration, value, size);
-    }
-    J_Status PrepareClose() { return queues_.PrepareClose(); }
+    // The calls that are the queues' alone.
+    using BufferQueues::BufferInfo;
+    using BufferQueues::Fetch;
+    using BufferQueues::PrepareClose;
+    using BufferQueues::RegisterEvent;
+    using BufferQueues::UnregisterEvent;
 
 private:
-    // Each buffer's Aravis buffer over the caller's memory: this stream's own reference. What
-    // Aravis reports of a frame is copied out when the frame is delivered, since the wrapper
-    // is Aravis's to change while the buffer is queued.
-    using Queues = sdk::BufferQueues<GObjectPtr<ArvBuffer>>;
-    using Lock = Queues::Lock;
+    using Queues = BufferQueues;
 
     void Run(ArvStream* stream);
     void TakeCompleted(ArvStream* stream, ArvBuffer* completed);
@@ -66,7 +57,7 @@ private:
     // Hands a newly queued buffer to Aravis while its stream runs and frames are still wanted.
     void HandOverWhileReceiving(const Lock& lock, Queues::Buffer& buffer);
     bool LimitReached(const Lock& lock) const {
-        return image_limit_ != 0 && queues_.delivered(lock) >= image_limit_;
+        return image_limit_ != 0 && delivered(lock) >= image_limit_;
     }
     // Creates the Aravis stream, hands it every queued buffer and starts the delivery thread.
     J_Status BeginAravisStream();
@@ -80,7 +71,6 @@ private:
 
     std::shared_ptr<Camera> camera_;
     std::mutex control_;  // orders start, stop and the flushes that restart the Aravis stream
-    Queues queues_{"TvnAravis"};
     // Guarded by the queues' lock from here on, but for the delivery thread and its flag.
     GObjectPtr<ArvStream> arv_stream_;
     uint64_t image_limit_ = 0;

@@ -16,7 +16,7 @@ namespace tvn::sim {
 using sdk::CopyValue;
 
 Stream::Stream(std::shared_ptr<CameraState> camera, Delivery& delivery)
-    : camera_(std::move(camera)), delivery_(delivery) {}
+    : Queues("TvnSim"), camera_(std::move(camera)), delivery_(delivery) {}
 
 Stream::~Stream() {
     // A stream closed through the contract has no thread. One still acquiring is destroyed only
@@ -32,13 +32,13 @@ J_Status Stream::Queue(uintptr_t handle) {
     bool wake = false;
     // Only a thread that waits for buffers needs the signal; a busy one finds them itself.
     const J_Status status =
-        queues_.Queue(handle, [&](const Lock&, Queues::Buffer&) { wake = waiting_for_buffers_; });
+        Queues::Queue(handle, [&](const Lock&, Queues::Buffer&) { wake = waiting_for_buffers_; });
     if (wake) wake_.notify_all();
     return status;
 }
 
 J_Status Stream::Flush(uint32_t operation) {
-    const J_Status status = queues_.Flush(operation);
+    const J_Status status = Queues::Flush(operation);
     if (status == J_OK) Wake();
     return status;
 }
@@ -50,8 +50,8 @@ J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
     const FrameFormat format = camera_->CurrentFrameFormat();
     std::lock_guard control(control_);
     {
-        const Lock lock = queues_.Hold();
-        if (J_Status s = queues_.BeginAcquisition(lock)) return s;
+        const Lock lock = Hold();
+        if (J_Status s = BeginAcquisition(lock)) return s;
         stopping_ = false;
         format_ = format;
         if (delivery_.paced_rate.load() > 0.0) format_.frame_rate = delivery_.paced_rate.load();
@@ -62,7 +62,7 @@ J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
     }
     thread_ = platform::Thread::Create([this] { Run(); });
     if (!thread_) {
-        queues_.EndAcquisition(queues_.Hold());
+        EndAcquisition(Hold());
         return J_ERR_ERROR;
     }
     return J_OK;
@@ -72,16 +72,16 @@ J_Status Stream::Stop(uint32_t flags) {
     if (flags != J_ACQ_STOP_DEFAULT && flags != J_ACQ_STOP_KILL) return J_ERR_INVALID_PARAMETER;
     std::lock_guard control(control_);
     {
-        const Lock lock = queues_.Hold();
-        if (!queues_.acquiring(lock)) return J_ERR_WRONG_STATE;
+        const Lock lock = Hold();
+        if (!acquiring(lock)) return J_ERR_WRONG_STATE;
         stopping_ = true;
         ++wake_ups_;
     }
     wake_.notify_all();
     // The frame being filled is completed and delivered before the thread ends.
     thread_.reset();
-    const Lock lock = queues_.Hold();
-    queues_.EndAcquisition(lock);
+    const Lock lock = Hold();
+    EndAcquisition(lock);
     stopping_ = false;
     return J_OK;
 }
@@ -91,7 +91,7 @@ J_Status Stream::StreamInfo(uint32_t item, void* value, uint32_t* size) const {
     if (item == J_STREAM_INFO_PAYLOAD_SIZE) {
         return CopyValue(static_cast<uint64_t>(camera_->PayloadSize()), value, size);
     }
-    return queues_.StreamInfo(
+    return Queues::StreamInfo(
         item,
         [this](const Lock&) {
             return sdk::FrameCounts{produced_, lost_};
@@ -103,7 +103,7 @@ void Stream::Wake() {
     // Counted under the lock: this orders the change before the thread's next look at it, and
     // a thread that was looking for buffers without the lock learns that it was woken.
     {
-        const Lock lock = queues_.Hold();
+        const Lock lock = Hold();
         ++wake_ups_;
     }
     wake_.notify_all();
@@ -118,13 +118,13 @@ bool Stream::ReadyToProduce() const {
 bool Stream::AwaitQueueingBriefly(Lock& lock) {
     const uint64_t wake_ups = wake_ups_;
     lock.unlock();
-    platform::SpinUntil([this] { return queues_.QueuedWithoutLock() != 0; }, kQueueingSpin);
+    platform::SpinUntil([this] { return QueuedWithoutLock() != 0; }, kQueueingSpin);
     lock.lock();
-    return queues_.queued(lock) != 0 || wake_ups_ != wake_ups;
+    return queued(lock) != 0 || wake_ups_ != wake_ups;
 }
 
-void Stream::Deliver(Lock& lock, uintptr_t handle) {
-    const Queues::Buffer& buffer = queues_.At(lock, handle);
+void Stream::Fill(Lock& lock, uintptr_t handle) {
+    const Queues::Buffer& buffer = At(lock, handle);
     const uint64_t counter = ++produced_;
     uint8_t* const data = buffer.data;
     const uint32_t size = buffer.size;
@@ -148,14 +148,14 @@ void Stream::Deliver(Lock& lock, uintptr_t handle) {
     frame.pixel_format = format_.pixel_format;
     frame.offset_x = format_.offset_x;
     frame.offset_y = format_.offset_y;
-    queues_.Deliver(lock, handle, frame);
+    Deliver(lock, handle, frame);
 }
 
 void Stream::Run() {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / format_.frame_rate));
-    Lock lock = queues_.Hold();
+    Lock lock = Hold();
     Clock::time_point next_frame{};
     bool resync = true;
     bool camera_was_sending = false;
@@ -167,7 +167,7 @@ void Stream::Run() {
             continue;
         }
         if (delivery_.free_run.load()) {
-            if (queues_.queued(lock) == 0) {
+            if (queued(lock) == 0) {
                 if (!AwaitQueueingBriefly(lock)) {
                     waiting_for_buffers_ = true;
                     wake_.wait_for(lock, kRecheck);
@@ -203,14 +203,14 @@ void Stream::Run() {
         if (delivery_.paused.load() && !delivery_.TakeCredit()) continue;
         const bool lost_on_the_way =
             format_.lose_every != 0 && (produced_ + 1) % format_.lose_every == 0;
-        const std::size_t queued = queues_.queued(lock);
-        if (queued == 0 || lost_on_the_way) {
+        const std::size_t waiting = queued(lock);
+        if (waiting == 0 || lost_on_the_way) {
             ++produced_;
             ++lost_;
             continue;
         }
-        const bool swap = queued >= 2 && delivery_.swap_pending.exchange(false);
-        Deliver(lock, queues_.TakeQueued(lock, swap ? 1 : 0));
+        const bool swap = waiting >= 2 && delivery_.swap_pending.exchange(false);
+        Fill(lock, TakeQueued(lock, swap ? 1 : 0));
     }
     delivery_.AddAcquisitionCpu(platform::ThreadCpuSeconds());
 }

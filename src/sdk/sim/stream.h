@@ -16,10 +16,11 @@ namespace tvn::sim {
 class CameraState;
 struct Delivery;
 
-// The data stream of one camera: the stream's buffer queues (sdk::BufferQueues) and an
-// acquisition thread that fills queued buffers in order while acquisition runs and the camera
-// sends. The thread's state is guarded by the queues' lock, on which it waits for buffers.
-class Stream {
+// The data stream of one camera: its buffer queues, which every backend keeps alike
+// (sdk::BufferQueues), and an acquisition thread that fills queued buffers in order while
+// acquisition runs and the camera sends. The thread's state is guarded by the queues' lock,
+// on which it waits for buffers.
+class Stream : private sdk::BufferQueues<> {
 public:
     Stream(std::shared_ptr<CameraState> camera, Delivery& delivery);
     ~Stream();
@@ -36,41 +37,30 @@ public:
     // Re-examines the camera and the delivery settings.
     void Wake();
 
-    // The calls that are the queues' alone (sdk::BufferQueues).
-    J_Status Announce(void* data, uint32_t size, void* private_data, uintptr_t& handle) {
-        return queues_.Announce(data, size, private_data, handle);
-    }
-    J_Status Revoke(uintptr_t handle, void** data, void** private_data) {
-        return queues_.Revoke(handle, data, private_data);
-    }
-    J_Status RegisterEvent(uint32_t type, J_NativeEvent event, uint64_t& registration) {
-        return queues_.RegisterEvent(type, event, registration);
-    }
-    J_Status UnregisterEvent(uint32_t type) { return queues_.UnregisterEvent(type); }
-    J_Status BufferInfo(uintptr_t handle, uint32_t item, void* value, uint32_t* size) const {
-        return queues_.BufferInfo(handle, item, value, size);
-    }
-    J_Status Fetch(uint64_t registration, void* value, uint32_t* size) {
-        return queues_.Fetch(registration, value, size);
-    }
-    J_Status PrepareClose() { return queues_.PrepareClose(); }
+    // The calls that are the queues' alone.
+    using BufferQueues::Announce;
+    using BufferQueues::BufferInfo;
+    using BufferQueues::Fetch;
+    using BufferQueues::PrepareClose;
+    using BufferQueues::RegisterEvent;
+    using BufferQueues::Revoke;
+    using BufferQueues::UnregisterEvent;
 
 private:
-    using Queues = sdk::BufferQueues<>;
-    using Lock = Queues::Lock;
+    using Queues = BufferQueues;
 
     void Run();
     bool ReadyToProduce() const;
     // Looks for a queued buffer without the lock for a short while; true when one came or the
     // thread was woken meanwhile, so that the caller looks again instead of sleeping through it.
     bool AwaitQueueingBriefly(Lock& lock);
-    void Deliver(Lock& lock, uintptr_t handle);
+    // Fills a buffer taken from the input queue with the next frame and delivers it.
+    void Fill(Lock& lock, uintptr_t handle);
 
     const std::shared_ptr<CameraState> camera_;
     Delivery& delivery_;
 
     std::mutex control_;  // orders start, stop and their thread's lifetime
-    Queues queues_{"TvnSim"};
     // The acquisition thread's state from here on is guarded by the queues' lock.
     std::condition_variable wake_;
     bool waiting_for_buffers_ = false;
