@@ -75,7 +75,7 @@ public:
     // The oldest filled buffer, fetched; -1 when none.
     int Fetch() {
         J_BufferHandle buffer = nullptr;
-        uint32_t size = sizeof buffer;  // NOLINT(bugprone-sizeof-expression)
+        uint32_t size = sizeof(void*);  // a buffer handle is pointer-sized
         if (queues.Fetch(registration_, &buffer, &size) != J_OK) return -1;
         return BufferOf(IdOf(buffer));
     }
@@ -297,7 +297,7 @@ TEST(BufferQueues, AStreamClosesOnlyStoppedAndEmptyAndThenForgetsItsEvent) {
     ASSERT_EQ(stream.queues.Revoke(stream.handle(0), nullptr, nullptr), J_OK);
     ASSERT_EQ(stream.queues.PrepareClose(), J_OK);
     J_BufferHandle buffer = nullptr;
-    uint32_t size = sizeof buffer;  // NOLINT(bugprone-sizeof-expression)
+    uint32_t size = sizeof(void*);  // a buffer handle is pointer-sized
     EXPECT_EQ(stream.queues.Fetch(stream.registration(), &buffer, &size), J_ERR_WRONG_STATE);
 }
 
@@ -320,8 +320,8 @@ TEST(BufferQueues, TheEventIsSetWhileAFilledBufferWaitsAndOnlyWhileRegistered) {
     J_BufferHandle buffer = nullptr;
     uint32_t size = 1;
     EXPECT_EQ(stream.queues.Fetch(stream.registration(), &buffer, &size), J_ERR_BUFFER_TOO_SMALL);
-    EXPECT_EQ(size, sizeof buffer);
-    size = sizeof buffer;  // NOLINT(bugprone-sizeof-expression)
+    EXPECT_EQ(size, sizeof(void*)) << "a buffer handle is pointer-sized";
+    size = sizeof(void*);
     EXPECT_EQ(stream.queues.Fetch(stream.registration() + 1, &buffer, &size), J_ERR_WRONG_STATE);
     EXPECT_EQ(stream.Fetch(), 0) << "the refused fetches took nothing";
     EXPECT_TRUE(stream.event.Wait(0));
@@ -385,7 +385,7 @@ TEST(BufferQueues, InformationComesFromTheQueuesTheFrameAndTheBackendsCounts) {
         EXPECT_EQ(value, c.expected) << c.item;
     }
     void* base = nullptr;
-    uint32_t size = sizeof base;  // NOLINT(bugprone-sizeof-expression)
+    uint32_t size = sizeof(void*);
     EXPECT_EQ(stream.queues.BufferInfo(stream.handle(1), J_BUFFER_INFO_BASE, &base, &size), J_OK);
     EXPECT_EQ(base, stream.data(1));
 
