@@ -101,8 +101,7 @@ J_Status Stream::Flush(uint32_t operation) {
 J_Status Stream::Revoke(uintptr_t handle, void** data, void** private_data) {
     return Queues::Revoke(
         handle, data, private_data, [](const GObjectPtr<ArvBuffer>& wrapper) -> const char* {
-            // Aravis gives its references back when its stream ends; the
-            // memory must not go first.
+            // Aravis gives its references back when its stream ends: the memory must not go first.
             return G_OBJECT(wrapper.get())->ref_count > 1 ? "Aravis still holds the buffer"
                                                           : nullptr;
         });
