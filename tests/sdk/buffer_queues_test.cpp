@@ -20,10 +20,10 @@ namespace tvn::sdk::test {
 namespace {
 
 // What a backend keeps of its own for a buffer: whether it still holds it.
-struct Held {
-    bool by_backend = false;
+struct BackendData {
+    bool holds = false;
 };
-using Queues = BufferQueues<Held>;
+using Queues = BufferQueues<BackendData>;
 using Lock = Queues::Lock;
 
 constexpr uint32_t kPatienceMs = 10000;  // a wait that ends long before, unless a wake-up is lost
@@ -202,9 +202,9 @@ TEST(BufferQueues, OnlyABufferWithTheUserIsQueued) {
 TEST(BufferQueues, ARevocationNeedsAStoppedStreamAndABufferInNoQueue) {
     Stream stream(6);
     Arrange(stream);
-    stream.queues.At(stream.queues.Hold(), stream.handle(5)).own.by_backend = true;
-    const auto in_use = [](const Held& own) {
-        return own.by_backend ? "the test backend holds it" : nullptr;
+    stream.queues.At(stream.queues.Hold(), stream.handle(5)).own.holds = true;
+    const auto in_use = [](const BackendData& own) {
+        return own.holds ? "the test backend holds it" : nullptr;
     };
     const std::string refused = "TvnTest: J_DataStream_RevokeBuffer refused: ";
     const struct {
@@ -252,18 +252,18 @@ TEST(BufferQueues, AnnouncingNeedsNewMemoryBeforeAcquisitionStarts) {
     Stream stream(1);
     std::vector<uint8_t> other(kBytes);
     uintptr_t handle = 0;
-    const auto takes = [](Held&) { return true; };
+    const auto takes = [](BackendData&) { return true; };
     const struct {
         const char* what;
         void* data;
         uint32_t size;
-        std::function<bool(Held&)> make_own;
+        std::function<bool(BackendData&)> make_own;
         J_Status expected;
     } cases[] = {
         {"no memory", nullptr, kBytes, takes, J_ERR_INVALID_PARAMETER},
         {"no size", other.data(), 0, takes, J_ERR_INVALID_PARAMETER},
         {"memory announced already", stream.data(0), kBytes, takes, J_ERR_INVALID_PARAMETER},
-        {"the backend cannot take it", other.data(), kBytes, [](Held&) { return false; },
+        {"the backend cannot take it", other.data(), kBytes, [](BackendData&) { return false; },
          J_ERR_ERROR},
     };
     for (const auto& c : cases) {
