@@ -352,7 +352,28 @@ TEST(AravisStream, CallsOutOfOrderAreRefused) {
     EXPECT_EQ(J_DataStream_StopAcquisition(stream, J_ACQ_STOP_DEFAULT), J_ERR_WRONG_STATE);
     EXPECT_EQ(J_DataStream_Close(stream), J_ERR_WRONG_STATE);
     EXPECT_EQ(J_DataStream_FlushQueue(stream, 99), J_ERR_INVALID_PARAMETER);
+    J_BufferHandle again = nullptr;
+    EXPECT_EQ(J_DataStream_AnnounceBuffer(stream, memory.data(), 1024, nullptr, &again),
+              J_ERR_INVALID_PARAMETER)
+        << "the same memory twice";
     ASSERT_EQ(J_DataStream_QueueBuffer(stream, buffer), J_OK);
+    {
+        platform::DebugCapture capture;
+        ASSERT_EQ(J_DataStream_StartAcquisition(stream, J_ACQ_START_DEFAULT, 0), J_OK);
+        std::vector<uint8_t> late(1024);
+        EXPECT_EQ(J_DataStream_AnnounceBuffer(stream, late.data(), 1024, nullptr, &again),
+                  J_ERR_WRONG_STATE);
+        EXPECT_EQ(J_DataStream_RevokeBuffer(stream, buffer, nullptr, nullptr), J_ERR_WRONG_STATE);
+        EXPECT_EQ(J_DataStream_Close(stream), J_ERR_WRONG_STATE);
+        ASSERT_EQ(J_DataStream_StopAcquisition(stream, J_ACQ_STOP_DEFAULT), J_OK);
+        for (const char* line :
+             {"TvnAravis: J_DataStream_AnnounceBuffer refused: buffers are announced before "
+              "acquisition starts",
+              "TvnAravis: J_DataStream_RevokeBuffer refused: acquisition is still running",
+              "TvnAravis: J_DataStream_Close refused: acquisition is still running"}) {
+            EXPECT_TRUE(capture.Contains(line)) << line;
+        }
+    }
     EXPECT_EQ(J_DataStream_RevokeBuffer(stream, buffer, nullptr, nullptr), J_ERR_WRONG_STATE);
     ASSERT_EQ(J_DataStream_FlushQueue(stream, J_QUEUE_DISCARD_ALL), J_OK);
     void* data = nullptr;

@@ -4,10 +4,8 @@
 #include <string>
 
 #include "platform/debug_output.h"
-#include "platform/event.h"
 #include "sdk/aravis/camera.h"
 #include "sdk/aravis/late_release.h"
-#include "sdk/common/handle_table.h"
 #include "sdk/common/value_out.h"
 
 namespace tvn::aravis {
@@ -17,11 +15,6 @@ using sdk::CopyValue;
 
 // How long the delivery thread waits for a frame before it looks at the stop request again.
 constexpr guint64 kPopTimeoutUs = 20000;
-
-J_Status OrderViolation(const char* function, const char* reason) {
-    platform::DebugOutput(std::string("TvnAravis: ") + function + " refused: " + reason);
-    return J_ERR_WRONG_STATE;
-}
 
 // A positive number of microseconds from the environment, or 0.
 guint MicrosecondsFromEnvironment(const char* name) {
@@ -50,61 +43,37 @@ ArvBuffer* ExtraReference(const GObjectPtr<ArvBuffer>& wrapper) {
 
 }  // namespace
 
-Stream::Stream(std::shared_ptr<Camera> camera) : camera_(std::move(camera)) {}
+Stream::Stream(std::shared_ptr<Camera> camera) : Queues("TvnAravis"), camera_(std::move(camera)) {}
 
 Stream::~Stream() {
     {
         std::lock_guard control(control_);
-        if (acquiring_) EndAravisStream();
+        if (acquiring(Hold())) EndAravisStream();
     }
     camera_->DetachStream();
 }
 
 J_Status Stream::Announce(void* data, uint32_t size, void* private_data, uintptr_t& handle) {
-    if (data == nullptr || size == 0) return J_ERR_INVALID_PARAMETER;
-    Buffer buffer;
-    buffer.data = static_cast<uint8_t*>(data);
-    buffer.size = size;
-    buffer.private_data = private_data;
-    // Aravis fills the caller's memory itself and never frees it.
-    buffer.wrapper.reset(arv_buffer_new_full(size, data, nullptr, nullptr));
-    if (!buffer.wrapper) return J_ERR_ERROR;
-    std::lock_guard lock(mutex_);
-    handle = sdk::NextHandleId();
-    by_wrapper_.emplace(buffer.wrapper.get(), handle);
-    buffers_.emplace(handle, std::move(buffer));
-    announced_.push_back(handle);
-    return J_OK;
+    return Queues::Announce(data, size, private_data, handle, [&](GObjectPtr<ArvBuffer>& wrapper) {
+        // Aravis fills the caller's memory itself and never frees it.
+        wrapper.reset(arv_buffer_new_full(size, data, nullptr, nullptr));
+        return wrapper != nullptr;
+    });
 }
 
-void Stream::HandToAravis(Buffer& buffer) {
+void Stream::HandToAravis(Queues::Buffer& buffer) {
     // Aravis takes a reference of its own, which it gives back when it is done with the buffer.
-    arv_stream_push_buffer(arv_stream_.get(), ExtraReference(buffer.wrapper));
+    arv_stream_push_buffer(arv_stream_.get(), ExtraReference(buffer.own));
+}
+
+void Stream::HandOverWhileReceiving(const Lock& lock, Queues::Buffer& buffer) {
+    if (arv_stream_ && !LimitReached(lock)) HandToAravis(buffer);
 }
 
 J_Status Stream::Queue(uintptr_t handle) {
-    std::lock_guard lock(mutex_);
-    const auto found = buffers_.find(handle);
-    if (found == buffers_.end()) return J_ERR_INVALID_HANDLE;
-    // A buffer that is queued or waits to be fetched is refused: it is never delivered twice.
-    if (found->second.state != State::kAnnounced) return J_ERR_WRONG_STATE;
-    found->second.state = State::kQueued;
-    ++queued_;
-    if (arv_stream_ && !LimitReached()) HandToAravis(found->second);
-    return J_OK;
-}
-
-void Stream::MoveQueuedTo(State state) {
-    for (const uintptr_t handle : announced_) {
-        Buffer& buffer = buffers_[handle];
-        if (buffer.state != State::kQueued) continue;
-        buffer.state = state;
-        if (state == State::kDelivered) {
-            buffer.frame = Frame{};
-            output_.push_back(handle);
-        }
-    }
-    queued_ = 0;
+    return Queues::Queue(handle, [this](const Lock& lock, Queues::Buffer& buffer) {
+        HandOverWhileReceiving(lock, buffer);
+    });
 }
 
 J_Status Stream::Flush(uint32_t operation) {
@@ -115,102 +84,27 @@ J_Status Stream::Flush(uint32_t operation) {
     // queued buffers out.
     const bool takes_queued =
         operation == J_QUEUE_INPUT_TO_OUTPUT || operation == J_QUEUE_DISCARD_ALL;
-    const bool restart = acquiring_ && takes_queued;
+    const bool restart = takes_queued && acquiring(Hold());
     if (restart) {
         // The stream itself stays, so that the camera keeps sending to the same socket.
         StopDelivery();
         arv_stream_stop_thread(arv_stream_.get(), TRUE);
     }
-    {
-        std::lock_guard lock(mutex_);
-        switch (operation) {
-            case J_QUEUE_INPUT_TO_OUTPUT:
-                MoveQueuedTo(State::kDelivered);
-                break;
-            case J_QUEUE_DISCARD_OUTPUT:
-                for (const uintptr_t handle : output_) buffers_[handle].state = State::kAnnounced;
-                output_.clear();
-                break;
-            case J_QUEUE_ALL_TO_INPUT:
-            case J_QUEUE_UNQUEUED_TO_INPUT:
-                if (operation == J_QUEUE_ALL_TO_INPUT) {
-                    for (const uintptr_t handle : output_) {
-                        buffers_[handle].state = State::kAnnounced;
-                    }
-                    output_.clear();
-                }
-                for (const uintptr_t handle : announced_) {
-                    Buffer& buffer = buffers_[handle];
-                    if (buffer.state != State::kAnnounced) continue;
-                    buffer.state = State::kQueued;
-                    ++queued_;
-                    if (arv_stream_ && !LimitReached()) HandToAravis(buffer);
-                }
-                break;
-            default:  // J_QUEUE_DISCARD_ALL
-                MoveQueuedTo(State::kAnnounced);
-                for (const uintptr_t handle : output_) buffers_[handle].state = State::kAnnounced;
-                output_.clear();
-                break;
-        }
-        SyncEvent();
-    }
-    if (!restart) return J_OK;
+    const J_Status status = Queues::Flush(
+        operation,
+        [this](const Lock& lock, Queues::Buffer& buffer) { HandOverWhileReceiving(lock, buffer); });
+    if (!restart) return status;
     arv_stream_start_thread(arv_stream_.get());
     return StartDelivery();
 }
 
 J_Status Stream::Revoke(uintptr_t handle, void** data, void** private_data) {
-    std::lock_guard lock(mutex_);
-    const auto found = buffers_.find(handle);
-    if (found == buffers_.end()) return J_ERR_INVALID_HANDLE;
-    if (acquiring_) {
-        return OrderViolation("J_DataStream_RevokeBuffer", "acquisition is still running");
-    }
-    if (found->second.state != State::kAnnounced) {
-        return OrderViolation("J_DataStream_RevokeBuffer",
-                              "the buffer is still queued; flush the queues first");
-    }
-    if (G_OBJECT(found->second.wrapper.get())->ref_count > 1) {
-        // Aravis gives its references back when its stream ends; the memory must not go first.
-        return OrderViolation("J_DataStream_RevokeBuffer", "Aravis still holds the buffer");
-    }
-    if (data != nullptr) *data = found->second.data;
-    if (private_data != nullptr) *private_data = found->second.private_data;
-    by_wrapper_.erase(found->second.wrapper.get());
-    buffers_.erase(found);
-    announced_.erase(std::find(announced_.begin(), announced_.end(), handle));
-    return J_OK;
-}
-
-J_Status Stream::RegisterEvent(uint32_t type, J_NativeEvent event, uint64_t& registration) {
-    if (type != J_EVENT_NEW_BUFFER || event == nullptr) return J_ERR_INVALID_PARAMETER;
-    static std::atomic<uint64_t> registrations{0};
-    std::lock_guard lock(mutex_);
-    if (event_ != nullptr) return J_ERR_WRONG_STATE;
-    event_ = event;
-    registration_ = ++registrations;
-    registration = registration_;
-    SyncEvent();
-    return J_OK;
-}
-
-J_Status Stream::UnregisterEvent(uint32_t type) {
-    if (type != J_EVENT_NEW_BUFFER) return J_ERR_INVALID_PARAMETER;
-    std::lock_guard lock(mutex_);
-    if (event_ == nullptr) return J_ERR_WRONG_STATE;
-    event_ = nullptr;
-    registration_ = 0;
-    return J_OK;
-}
-
-void Stream::SyncEvent() {
-    if (event_ == nullptr) return;
-    if (output_.empty()) {
-        platform::ResetNativeEvent(event_);
-    } else {
-        platform::SetNativeEvent(event_);
-    }
+    return Queues::Revoke(
+        handle, data, private_data, [](const GObjectPtr<ArvBuffer>& wrapper) -> const char* {
+            // Aravis gives its references back when its stream ends: the memory must not go first.
+            return G_OBJECT(wrapper.get())->ref_count > 1 ? "Aravis still holds the buffer"
+                                                          : nullptr;
+        });
 }
 
 J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
@@ -219,19 +113,19 @@ J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
     }
     std::lock_guard control(control_);
     {
-        std::lock_guard lock(mutex_);
-        if (acquiring_) return J_ERR_WRONG_STATE;
+        const Lock lock = Hold();
+        if (J_Status s = BeginAcquisition(lock)) return s;
         image_limit_ = image_count;
-        delivered_ = 0;
         incomplete_ = 0;
         skipped_ = FrameGaps{};
         resent_packets_ = 0;
         missing_packets_ = 0;
         start_time_us_ = g_get_real_time();
     }
-    if (J_Status s = BeginAravisStream()) return s;
-    std::lock_guard lock(mutex_);
-    acquiring_ = true;
+    if (J_Status s = BeginAravisStream()) {
+        EndAcquisition(Hold());
+        return s;
+    }
     return J_OK;
 }
 
@@ -249,7 +143,7 @@ J_Status Stream::BeginAravisStream() {
     }
     if (ARV_IS_GV_STREAM(created.get())) TuneGvStream(created.get());
     {
-        std::lock_guard lock(mutex_);
+        const Lock lock = Hold();
         arv_stream_ = std::move(created);
     }
     return StartDelivery();
@@ -258,13 +152,10 @@ J_Status Stream::BeginAravisStream() {
 J_Status Stream::StartDelivery() {
     ArvStream* stream = nullptr;
     {
-        std::lock_guard lock(mutex_);
+        const Lock lock = Hold();
         stream = arv_stream_.get();
-        if (!LimitReached()) {
-            for (const uintptr_t handle : announced_) {
-                Buffer& buffer = buffers_[handle];
-                if (buffer.state == State::kQueued) HandToAravis(buffer);
-            }
+        if (!LimitReached(lock)) {
+            ForEachQueued(lock, [this](Queues::Buffer& buffer) { HandToAravis(buffer); });
         }
     }
     stopping_ = false;
@@ -285,7 +176,7 @@ void Stream::EndAravisStream() {
     StopDelivery();
     GObjectPtr<ArvStream> ended;
     {
-        std::lock_guard lock(mutex_);
+        const Lock lock = Hold();
         TakePacketCounts();
         ended = std::move(arv_stream_);
     }
@@ -301,13 +192,10 @@ void Stream::EndAravisStream() {
 J_Status Stream::Stop(uint32_t flags) {
     if (flags != J_ACQ_STOP_DEFAULT && flags != J_ACQ_STOP_KILL) return J_ERR_INVALID_PARAMETER;
     std::lock_guard control(control_);
-    {
-        std::lock_guard lock(mutex_);
-        if (!acquiring_) return J_ERR_WRONG_STATE;
-    }
+    if (!acquiring(Hold())) return J_ERR_WRONG_STATE;
     EndAravisStream();
-    std::lock_guard lock(mutex_);
-    acquiring_ = false;
+    const Lock lock = Hold();
+    EndAcquisition(lock);
     // What a user tuning the network asks for first; the contract has no item for it.
     platform::DebugOutput("TvnAravis: packets of the stream: " + std::to_string(resent_packets_) +
                           " resent, " + std::to_string(missing_packets_) + " missing");
@@ -322,11 +210,11 @@ void Stream::Run(ArvStream* stream) {
 }
 
 void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
-    std::lock_guard lock(mutex_);
-    const auto known = by_wrapper_.find(completed);
-    Buffer* buffer = known == by_wrapper_.end() ? nullptr : &buffers_[known->second];
+    const Lock lock = Hold();
+    const uintptr_t handle = Find(
+        lock, [completed](const Queues::Buffer& buffer) { return buffer.own.get() == completed; });
     const ArvBufferStatus status = arv_buffer_get_status(completed);
-    if (buffer == nullptr || stopping_.load()) {
+    if (handle == 0 || stopping_.load()) {
         g_object_unref(completed);
         return;
     }
@@ -344,15 +232,15 @@ void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
         return;
     }
     g_object_unref(completed);
-    if (LimitReached()) return;  // stays queued, held back until the next start
-    Frame& frame = buffer->frame;
+    if (LimitReached(lock)) return;  // stays queued, held back until the next start
+    sdk::FrameInfo frame;
     const int64_t system_us =
         static_cast<int64_t>(arv_buffer_get_system_timestamp(completed) / 1000);
     frame.timestamp_us = static_cast<uint64_t>(std::max<int64_t>(0, system_us - start_time_us_));
     frame.frame_id = arv_buffer_get_frame_id(completed);
     size_t filled = 0;
     arv_buffer_get_data(completed, &filled);
-    frame.filled = static_cast<uint32_t>(std::min<size_t>(filled, buffer->size));
+    frame.filled = static_cast<uint32_t>(std::min<size_t>(filled, At(lock, handle).size));
     if (arv_buffer_get_payload_type(completed) == ARV_BUFFER_PAYLOAD_TYPE_IMAGE) {
         gint x = 0;
         gint y = 0;
@@ -365,11 +253,7 @@ void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
         frame.offset_y = static_cast<uint32_t>(y);
         frame.pixel_format = arv_buffer_get_image_pixel_format(completed);
     }
-    buffer->state = State::kDelivered;
-    --queued_;
-    output_.push_back(known->second);
-    ++delivered_;
-    SyncEvent();
+    Deliver(lock, handle, frame);
 }
 
 void Stream::TakePacketCounts() {
@@ -381,109 +265,26 @@ void Stream::TakePacketCounts() {
     missing_packets_ += missing;
 }
 
-J_Status Stream::BufferInfo(uintptr_t handle, uint32_t item, void* value, uint32_t* size) const {
-    std::lock_guard lock(mutex_);
-    const auto found = buffers_.find(handle);
-    if (found == buffers_.end()) return J_ERR_INVALID_HANDLE;
-    const Buffer& buffer = found->second;
-    const Frame& frame = buffer.frame;
-    switch (item) {
-        case J_BUFFER_INFO_BASE:
-            return CopyValue(static_cast<void*>(buffer.data), value, size);
-        case J_BUFFER_INFO_SIZE:
-            return CopyValue(buffer.size, value, size);
-        case J_BUFFER_INFO_PRIVATE:
-            return CopyValue(buffer.private_data, value, size);
-        case J_BUFFER_INFO_TIMESTAMP:
-            return CopyValue(frame.timestamp_us, value, size);
-        case J_BUFFER_INFO_FRAME_ID:
-            return CopyValue(frame.frame_id, value, size);
-        case J_BUFFER_INFO_WIDTH:
-            return CopyValue(frame.width, value, size);
-        case J_BUFFER_INFO_HEIGHT:
-            return CopyValue(frame.height, value, size);
-        case J_BUFFER_INFO_FILLED_SIZE:
-            return CopyValue(frame.filled, value, size);
-        case J_BUFFER_INFO_PIXEL_FORMAT:
-            return CopyValue(frame.pixel_format, value, size);
-        case J_BUFFER_INFO_OFFSET_X:
-            return CopyValue(frame.offset_x, value, size);
-        case J_BUFFER_INFO_OFFSET_Y:
-            return CopyValue(frame.offset_y, value, size);
-        default:
-            return J_ERR_INVALID_PARAMETER;
-    }
-}
-
 J_Status Stream::StreamInfo(uint32_t item, void* value, uint32_t* size) const {
-    uint64_t result = 0;
     if (item == J_STREAM_INFO_PAYLOAD_SIZE) {
         if (J_Status s = camera_->RefuseIfGone("J_DataStream_GetStreamInfo \"PayloadSize\"")) {
             return s;
         }
-        // Asked first: the camera's lock is never taken under the stream's.
+        // Not under the stream's lock: the camera's lock is never taken under it.
         std::lock_guard camera_lock(camera_->mutex());
         GErrorSlot error;
         const gint64 payload =
             arv_device_get_integer_feature_value(camera_->device(), "PayloadSize", error.out());
         if (error.failed()) return camera_->Failed("PayloadSize", error);
-        result = static_cast<uint64_t>(std::max<gint64>(0, payload));
-        return CopyValue(result, value, size);
+        return CopyValue(static_cast<uint64_t>(std::max<gint64>(0, payload)), value, size);
     }
-    {
-        std::lock_guard lock(mutex_);
-        const uint64_t lost = incomplete_ + skipped_.missed();
-        switch (item) {
-            case J_STREAM_INFO_ANNOUNCED:
-                result = announced_.size();
-                break;
-            case J_STREAM_INFO_DELIVERED:
-                result = delivered_;
-                break;
-            case J_STREAM_INFO_STARTED:
-                result = delivered_ + lost;
-                break;
-            case J_STREAM_INFO_LOST:
-                result = lost;
-                break;
-            case J_STREAM_INFO_AWAIT_FETCH:
-                result = output_.size();
-                break;
-            case J_STREAM_INFO_AWAIT_FILL:
-                result = queued_;
-                break;
-            case J_STREAM_INFO_IS_GRABBING:
-                result = acquiring_ ? 1 : 0;
-                break;
-            default:
-                return J_ERR_INVALID_PARAMETER;
-        }
-    }
-    return CopyValue(result, value, size);
-}
-
-J_Status Stream::Fetch(uint64_t registration, void* value, uint32_t* size) {
-    std::lock_guard lock(mutex_);
-    if (event_ == nullptr || registration != registration_) return J_ERR_WRONG_STATE;
-    if (output_.empty()) return J_ERR_TIMEOUT;
-    const auto handle = sdk::HandleOf<J_BufferHandle>(output_.front());
-    if (J_Status s = CopyValue(handle, value, size)) return s;
-    buffers_[output_.front()].state = State::kAnnounced;
-    output_.pop_front();
-    SyncEvent();
-    return J_OK;
-}
-
-J_Status Stream::PrepareClose() {
-    std::lock_guard lock(mutex_);
-    if (acquiring_) return OrderViolation("J_DataStream_Close", "acquisition is still running");
-    if (!buffers_.empty()) {
-        return OrderViolation("J_DataStream_Close",
-                              "buffers are still announced; revoke them first");
-    }
-    event_ = nullptr;
-    registration_ = 0;
-    return J_OK;
+    return Queues::StreamInfo(
+        item,
+        [this](const Lock& lock) {
+            const uint64_t lost = incomplete_ + skipped_.missed();
+            return sdk::FrameCounts{delivered(lock) + lost, lost};
+        },
+        value, size);
 }
 
 }  // namespace tvn::aravis

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <string>
 
 #include "platform/clock.h"
-#include "platform/debug_output.h"
-#include "platform/event.h"
 #include "platform/spin_wait.h"
-#include "sdk/common/handle_table.h"
 #include "sdk/common/value_out.h"
 #include "sdk/sim/camera_state.h"
 #include "sdk/sim/delivery.h"
@@ -18,19 +14,9 @@
 namespace tvn::sim {
 
 using sdk::CopyValue;
-using sdk::HandleOf;
-using sdk::NextHandleId;
-namespace {
-
-J_Status OrderViolation(const char* function, const char* fault) {
-    platform::DebugOutput(std::string("TvnSim: ") + function + " refused: " + fault);
-    return J_ERR_WRONG_STATE;
-}
-
-}  // namespace
 
 Stream::Stream(std::shared_ptr<CameraState> camera, Delivery& delivery)
-    : camera_(std::move(camera)), delivery_(delivery) {}
+    : Queues("TvnSim"), camera_(std::move(camera)), delivery_(delivery) {}
 
 Stream::~Stream() {
     // A stream closed through the contract has no thread. One still acquiring is destroyed only
@@ -42,146 +28,19 @@ Stream::~Stream() {
     thread_.reset();  // waits for the acquisition thread
 }
 
-J_Status Stream::Announce(void* data, uint32_t size, void* private_data, uintptr_t& handle) {
-    if (data == nullptr || size == 0) return J_ERR_INVALID_PARAMETER;
-    std::lock_guard lock(mutex_);
-    if (acquiring_) {
-        return OrderViolation("J_DataStream_AnnounceBuffer",
-                              "buffers are announced before "
-                              "acquisition starts");
-    }
-    const bool known = std::any_of(buffers_.begin(), buffers_.end(),
-                                   [&](const auto& entry) { return entry.second.data == data; });
-    if (known) return J_ERR_INVALID_PARAMETER;
-    handle = NextHandleId();
-    Buffer buffer;
-    buffer.data = static_cast<uint8_t*>(data);
-    buffer.size = size;
-    buffer.private_data = private_data;
-    buffers_.emplace(handle, buffer);
-    announced_.push_back(handle);
-    // Each buffer is in at most one queue: with this capacity queueing never allocates.
-    input_.reserve(announced_.size());
-    output_.reserve(announced_.size());
-    return J_OK;
-}
-
 J_Status Stream::Queue(uintptr_t handle) {
     bool wake = false;
-    {
-        std::lock_guard lock(mutex_);
-        const auto found = buffers_.find(handle);
-        if (found == buffers_.end()) return J_ERR_INVALID_HANDLE;
-        // A buffer that is queued, being filled or waiting to be fetched is refused, so that it
-        // is never delivered twice.
-        if (found->second.state != State::kAnnounced) return J_ERR_WRONG_STATE;
-        found->second.state = State::kQueued;
-        input_.push_back(handle);
-        InputChanged();
-        wake = NeedsBuffers();
-    }
-    if (wake) wake_.notify_all();
-    return J_OK;
-}
-
-bool Stream::NeedsBuffers() const {
     // Only a thread that waits for buffers needs the signal; a busy one finds them itself.
-    return waiting_for_buffers_ && !input_.empty();
-}
-
-void Stream::MoveAll(std::vector<uintptr_t>& from, std::vector<uintptr_t>& to, State state) {
-    for (const uintptr_t handle : from) {
-        buffers_[handle].state = state;
-        to.push_back(handle);
-    }
-    from.clear();
+    const J_Status status =
+        Queues::Queue(handle, [&](const Lock&, Queues::Buffer&) { wake = waiting_for_buffers_; });
+    if (wake) wake_.notify_all();
+    return status;
 }
 
 J_Status Stream::Flush(uint32_t operation) {
-    {
-        std::lock_guard lock(mutex_);
-        std::vector<uintptr_t> discarded;
-        switch (operation) {
-            case J_QUEUE_INPUT_TO_OUTPUT:
-                for (const uintptr_t handle : input_) buffers_[handle].filled = 0;
-                MoveAll(input_, output_, State::kDelivered);
-                break;
-            case J_QUEUE_DISCARD_OUTPUT:
-                MoveAll(output_, discarded, State::kAnnounced);
-                break;
-            case J_QUEUE_ALL_TO_INPUT:
-                MoveAll(output_, discarded, State::kAnnounced);
-                [[fallthrough]];
-            case J_QUEUE_UNQUEUED_TO_INPUT:
-                for (const uintptr_t handle : announced_) {
-                    Buffer& buffer = buffers_[handle];
-                    if (buffer.state == State::kAnnounced) {
-                        buffer.state = State::kQueued;
-                        input_.push_back(handle);
-                    }
-                }
-                break;
-            case J_QUEUE_DISCARD_ALL:
-                MoveAll(input_, discarded, State::kAnnounced);
-                MoveAll(output_, discarded, State::kAnnounced);
-                break;
-            default:
-                return J_ERR_INVALID_PARAMETER;
-        }
-        InputChanged();
-        SyncEvent();
-        ++wake_ups_;
-    }
-    wake_.notify_all();
-    return J_OK;
-}
-
-J_Status Stream::Revoke(uintptr_t handle, void** data, void** private_data) {
-    std::lock_guard lock(mutex_);
-    const auto found = buffers_.find(handle);
-    if (found == buffers_.end()) return J_ERR_INVALID_HANDLE;
-    if (acquiring_) {
-        return OrderViolation("J_DataStream_RevokeBuffer", "acquisition is still running");
-    }
-    if (found->second.state != State::kAnnounced) {
-        return OrderViolation("J_DataStream_RevokeBuffer",
-                              "the buffer is still queued; flush the queues first");
-    }
-    if (data != nullptr) *data = found->second.data;
-    if (private_data != nullptr) *private_data = found->second.private_data;
-    buffers_.erase(found);
-    announced_.erase(std::find(announced_.begin(), announced_.end(), handle));
-    return J_OK;
-}
-
-J_Status Stream::RegisterEvent(uint32_t type, J_NativeEvent event, uint64_t& registration) {
-    if (type != J_EVENT_NEW_BUFFER || event == nullptr) return J_ERR_INVALID_PARAMETER;
-    static std::atomic<uint64_t> registrations{0};
-    std::lock_guard lock(mutex_);
-    if (event_ != nullptr) return J_ERR_WRONG_STATE;
-    event_ = event;
-    registration_ = ++registrations;
-    registration = registration_;
-    SyncEvent();
-    return J_OK;
-}
-
-J_Status Stream::UnregisterEvent(uint32_t type) {
-    if (type != J_EVENT_NEW_BUFFER) return J_ERR_INVALID_PARAMETER;
-    std::lock_guard lock(mutex_);
-    if (event_ == nullptr) return J_ERR_WRONG_STATE;
-    event_ = nullptr;
-    registration_ = 0;
-    return J_OK;
-}
-
-void Stream::SyncEvent() {
-    if (event_ == nullptr) return;
-    if (output_.empty()) {
-        platform::ResetNativeEvent(event_);
-    } else {
-        platform::SetNativeEvent(event_);
-    }
+    const J_Status status = Queues::Flush(operation);
+    if (status == J_OK) Wake();
+    return status;
 }
 
 J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
@@ -191,22 +50,19 @@ J_Status Stream::Start(uint32_t flags, uint64_t image_count) {
     const FrameFormat format = camera_->CurrentFrameFormat();
     std::lock_guard control(control_);
     {
-        std::lock_guard lock(mutex_);
-        if (acquiring_) return J_ERR_WRONG_STATE;
-        acquiring_ = true;
+        const Lock lock = Hold();
+        if (J_Status s = BeginAcquisition(lock)) return s;
         stopping_ = false;
         format_ = format;
         if (delivery_.paced_rate.load() > 0.0) format_.frame_rate = delivery_.paced_rate.load();
         image_limit_ = image_count;
         produced_ = 0;
-        delivered_ = 0;
         lost_ = 0;
         start_counter_ = platform::PerformanceCounter();
     }
     thread_ = platform::Thread::Create([this] { Run(); });
     if (!thread_) {
-        std::lock_guard lock(mutex_);
-        acquiring_ = false;
+        EndAcquisition(Hold());
         return J_ERR_ERROR;
     }
     return J_OK;
@@ -216,120 +72,38 @@ J_Status Stream::Stop(uint32_t flags) {
     if (flags != J_ACQ_STOP_DEFAULT && flags != J_ACQ_STOP_KILL) return J_ERR_INVALID_PARAMETER;
     std::lock_guard control(control_);
     {
-        std::lock_guard lock(mutex_);
-        if (!acquiring_) return J_ERR_WRONG_STATE;
+        const Lock lock = Hold();
+        if (!acquiring(lock)) return J_ERR_WRONG_STATE;
         stopping_ = true;
         ++wake_ups_;
     }
     wake_.notify_all();
     // The frame being filled is completed and delivered before the thread ends.
     thread_.reset();
-    std::lock_guard lock(mutex_);
-    acquiring_ = false;
+    const Lock lock = Hold();
+    EndAcquisition(lock);
     stopping_ = false;
     return J_OK;
 }
 
-J_Status Stream::BufferInfo(uintptr_t handle, uint32_t item, void* value, uint32_t* size) const {
-    std::lock_guard lock(mutex_);
-    const auto found = buffers_.find(handle);
-    if (found == buffers_.end()) return J_ERR_INVALID_HANDLE;
-    const Buffer& buffer = found->second;
-    switch (item) {
-        case J_BUFFER_INFO_BASE:
-            return CopyValue(static_cast<void*>(buffer.data), value, size);
-        case J_BUFFER_INFO_SIZE:
-            return CopyValue(buffer.size, value, size);
-        case J_BUFFER_INFO_PRIVATE:
-            return CopyValue(buffer.private_data, value, size);
-        case J_BUFFER_INFO_TIMESTAMP:
-            return CopyValue(buffer.timestamp_us, value, size);
-        case J_BUFFER_INFO_FRAME_ID:
-            return CopyValue(buffer.frame_id, value, size);
-        case J_BUFFER_INFO_WIDTH:
-            return CopyValue(buffer.format.width, value, size);
-        case J_BUFFER_INFO_HEIGHT:
-            return CopyValue(buffer.format.height, value, size);
-        case J_BUFFER_INFO_FILLED_SIZE:
-            return CopyValue(buffer.filled, value, size);
-        case J_BUFFER_INFO_PIXEL_FORMAT:
-            return CopyValue(buffer.format.pixel_format, value, size);
-        case J_BUFFER_INFO_OFFSET_X:
-            return CopyValue(buffer.format.offset_x, value, size);
-        case J_BUFFER_INFO_OFFSET_Y:
-            return CopyValue(buffer.format.offset_y, value, size);
-        default:
-            return J_ERR_INVALID_PARAMETER;
-    }
-}
-
 J_Status Stream::StreamInfo(uint32_t item, void* value, uint32_t* size) const {
-    // Asked first: the camera's lock is never taken under the stream's.
-    uint64_t result = item == J_STREAM_INFO_PAYLOAD_SIZE ? camera_->PayloadSize() : 0;
-    {
-        std::lock_guard lock(mutex_);
-        switch (item) {
-            case J_STREAM_INFO_ANNOUNCED:
-                result = announced_.size();
-                break;
-            case J_STREAM_INFO_DELIVERED:
-                result = delivered_;
-                break;
-            case J_STREAM_INFO_STARTED:
-                result = produced_;
-                break;
-            case J_STREAM_INFO_LOST:
-                result = lost_;
-                break;
-            case J_STREAM_INFO_AWAIT_FETCH:
-                result = output_.size();
-                break;
-            case J_STREAM_INFO_AWAIT_FILL:
-                result = input_.size();
-                break;
-            case J_STREAM_INFO_IS_GRABBING:
-                result = acquiring_ ? 1 : 0;
-                break;
-            case J_STREAM_INFO_PAYLOAD_SIZE:
-                break;
-            default:
-                return J_ERR_INVALID_PARAMETER;
-        }
+    // Not under the stream's lock: the camera's lock is never taken under it.
+    if (item == J_STREAM_INFO_PAYLOAD_SIZE) {
+        return CopyValue(static_cast<uint64_t>(camera_->PayloadSize()), value, size);
     }
-    return CopyValue(result, value, size);
-}
-
-J_Status Stream::Fetch(uint64_t registration, void* value, uint32_t* size) {
-    std::lock_guard lock(mutex_);
-    if (event_ == nullptr || registration != registration_) return J_ERR_WRONG_STATE;
-    if (output_.empty()) return J_ERR_TIMEOUT;
-    const auto handle = HandleOf<J_BufferHandle>(output_.front());
-    const J_Status status = CopyValue(handle, value, size);
-    if (status != J_OK) return status;
-    buffers_[output_.front()].state = State::kAnnounced;
-    output_.erase(output_.begin());
-    SyncEvent();
-    return J_OK;
-}
-
-J_Status Stream::PrepareClose() {
-    std::lock_guard lock(mutex_);
-    if (acquiring_) return OrderViolation("J_DataStream_Close", "acquisition is still running");
-    if (!buffers_.empty()) {
-        return OrderViolation("J_DataStream_Close",
-                              "buffers are still announced; revoke them "
-                              "first");
-    }
-    event_ = nullptr;
-    registration_ = 0;
-    return J_OK;
+    return Queues::StreamInfo(
+        item,
+        [this](const Lock&) {
+            return sdk::FrameCounts{produced_, lost_};
+        },
+        value, size);
 }
 
 void Stream::Wake() {
     // Counted under the lock: this orders the change before the thread's next look at it, and
     // a thread that was looking for buffers without the lock learns that it was woken.
     {
-        std::lock_guard lock(mutex_);
+        const Lock lock = Hold();
         ++wake_ups_;
     }
     wake_.notify_all();
@@ -341,24 +115,21 @@ bool Stream::ReadyToProduce() const {
     return !delivery_.paused.load() || delivery_.step_credits.load() != 0;
 }
 
-bool Stream::AwaitQueueingBriefly(std::unique_lock<std::mutex>& lock) {
+bool Stream::AwaitQueueingBriefly(Lock& lock) {
     const uint64_t wake_ups = wake_ups_;
     lock.unlock();
-    platform::SpinUntil([this] { return input_length_.load(std::memory_order_relaxed) != 0; },
-                        kQueueingSpin);
+    platform::SpinUntil([this] { return QueuedWithoutLock() != 0; }, kQueueingSpin);
     lock.lock();
-    return !input_.empty() || wake_ups_ != wake_ups;
+    return queued(lock) != 0 || wake_ups_ != wake_ups;
 }
 
-void Stream::Deliver(std::unique_lock<std::mutex>& lock, uintptr_t handle) {
-    Buffer& buffer = buffers_[handle];
-    buffer.state = State::kFilling;
+void Stream::Fill(Lock& lock, uintptr_t handle) {
+    const Queues::Buffer& buffer = At(lock, handle);
     const uint64_t counter = ++produced_;
     uint8_t* const data = buffer.data;
     const uint32_t size = buffer.size;
     const bool minimal = delivery_.minimal_fill.load();
-    // The buffer belongs to this thread while it is being filled: no call may queue, revoke or
-    // hand it out, so the image is written without the lock.
+    // The buffer is being filled: it is this thread's, and the image is written without the lock.
     lock.unlock();
     const uint32_t filled = WriteFrame(data, size, format_, counter, minimal);
     const int64_t completed = platform::PerformanceCounter();
@@ -367,22 +138,24 @@ void Stream::Deliver(std::unique_lock<std::mutex>& lock, uintptr_t handle) {
     }
     const int64_t ticks = completed - start_counter_;
     lock.lock();
-    buffer.frame_id = counter;
-    buffer.filled = filled;
-    buffer.format = format_;
-    buffer.timestamp_us = static_cast<uint64_t>(
+    sdk::FrameInfo frame;
+    frame.timestamp_us = static_cast<uint64_t>(
         static_cast<double>(ticks) * 1e6 / static_cast<double>(platform::PerformanceFrequency()));
-    buffer.state = State::kDelivered;
-    output_.push_back(handle);
-    ++delivered_;
-    SyncEvent();
+    frame.frame_id = counter;
+    frame.width = format_.width;
+    frame.height = format_.height;
+    frame.filled = filled;
+    frame.pixel_format = format_.pixel_format;
+    frame.offset_x = format_.offset_x;
+    frame.offset_y = format_.offset_y;
+    Deliver(lock, handle, frame);
 }
 
 void Stream::Run() {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / format_.frame_rate));
-    std::unique_lock lock(mutex_);
+    Lock lock = Hold();
     Clock::time_point next_frame{};
     bool resync = true;
     bool camera_was_sending = false;
@@ -394,7 +167,7 @@ void Stream::Run() {
             continue;
         }
         if (delivery_.free_run.load()) {
-            if (input_.empty()) {
+            if (queued(lock) == 0) {
                 if (!AwaitQueueingBriefly(lock)) {
                     waiting_for_buffers_ = true;
                     wake_.wait_for(lock, kRecheck);
@@ -430,17 +203,14 @@ void Stream::Run() {
         if (delivery_.paused.load() && !delivery_.TakeCredit()) continue;
         const bool lost_on_the_way =
             format_.lose_every != 0 && (produced_ + 1) % format_.lose_every == 0;
-        if (input_.empty() || lost_on_the_way) {
+        const std::size_t waiting = queued(lock);
+        if (waiting == 0 || lost_on_the_way) {
             ++produced_;
             ++lost_;
             continue;
         }
-        auto next = input_.begin();
-        if (input_.size() >= 2 && delivery_.swap_pending.exchange(false)) ++next;
-        const uintptr_t handle = *next;
-        input_.erase(next);
-        InputChanged();
-        Deliver(lock, handle);
+        const bool swap = waiting >= 2 && delivery_.swap_pending.exchange(false);
+        Fill(lock, TakeQueued(lock, swap ? 1 : 0));
     }
     delivery_.AddAcquisitionCpu(platform::ThreadCpuSeconds());
 }
