@@ -342,7 +342,14 @@ INSTANTIATE_TEST_SUITE_P(
         FixedText{aravis::kTimedOutReason, " timed out"},
         FixedText{aravis::kRefusedCameraGone, "TvnAravis: %s refused: the camera \"%s\" is gone"},
         FixedText{aravis::kCallFailed, "TvnAravis: %s: %s"},
-        FixedText{aravis::kInternalFailure, "TvnAravis: %s: internal failure: %s"}));
+        FixedText{aravis::kInternalFailure, "TvnAravis: %s: internal failure: %s"},
+        FixedText{aravis::kAravisHoldsBuffer, "Aravis still holds the buffer"},
+        FixedText{aravis::kStreamNotOpened, "cannot open the camera's stream channel"},
+        FixedText{aravis::kStreamPackets,
+                  "TvnAravis: packets of the stream: %llu resent, %llu missing"},
+        FixedText{aravis::kIncompleteFrame,
+                  "TvnAravis: incomplete frame (Aravis buffer status %d) counted as lost; %llu so "
+                  "far"}));
 
 // Strings of the system's COM character type (wide on Windows, UTF-16 elsewhere).
 TEST(FixedTexts, TheGrabbersTextsAreTheExactOnes) {

@@ -13,6 +13,7 @@
 #include "module_debug_output.h"
 #include "platform/debug_log.h"
 #include "platform/debug_output.h"
+#include "sdk/aravis/aravis_texts.h"
 #include "time_source_report.h"
 #include "timesource/timesource_texts.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 namespace camera = tvn::camera::texts;
 namespace io = tvn::io::texts;
+namespace aravis = tvn::aravis::texts;
 namespace timesource = tvn::timesource::texts;
 
 class ModuleLines : public testing::Test {
@@ -32,6 +34,14 @@ protected:
 TEST_F(ModuleLines, TheLostFrameCountIsRead) {
     tvn::platform::LogPlainFormatted(512, camera::kLostFrames, 17);
     EXPECT_EQ(debug_.LostFrames(), 17);
+}
+
+TEST_F(ModuleLines, TheAravisPacketCountsAreRead) {
+    tvn::platform::LogFormatted(aravis::kStreamPackets, 3ULL, 4ULL);
+    const auto packets = debug_.AravisPackets();
+    ASSERT_TRUE(packets.has_value());
+    EXPECT_EQ(packets->resent, 3);
+    EXPECT_EQ(packets->missing, 4);
 }
 
 TEST_F(ModuleLines, AFailedReadOfTheWatchedLineIsSeen) {

@@ -30,4 +30,14 @@ inline constexpr char kRefusedCameraGone[] = "TvnAravis: %s refused: the camera 
 inline constexpr char kCallFailed[] = "TvnAravis: %s: %s";
 inline constexpr char kInternalFailure[] = "TvnAravis: %s: internal failure: %s";
 
+// The data stream's lines: what could not be opened, the packet counts of an acquisition at its
+// stop (tvnhost reads this line), and every hundredth incomplete frame with Aravis's status.
+// Why a buffer cannot be revoked yet (after "TvnAravis: J_DataStream_RevokeBuffer refused: ").
+inline constexpr char kAravisHoldsBuffer[] = "Aravis still holds the buffer";
+inline constexpr char kStreamNotOpened[] = "cannot open the camera's stream channel";
+inline constexpr char kStreamPackets[] =
+    "TvnAravis: packets of the stream: %llu resent, %llu missing";
+inline constexpr char kIncompleteFrame[] =
+    "TvnAravis: incomplete frame (Aravis buffer status %d) counted as lost; %llu so far";
+
 }  // namespace tvn::aravis::texts

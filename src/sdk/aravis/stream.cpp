@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/debug_output.h"
+#include "platform/debug_log.h"
+#include "sdk/aravis/aravis_texts.h"
 #include "sdk/aravis/camera.h"
 #include "sdk/aravis/late_release.h"
 #include "sdk/common/value_out.h"
@@ -102,8 +103,7 @@ J_Status Stream::Revoke(uintptr_t handle, void** data, void** private_data) {
     return Queues::Revoke(
         handle, data, private_data, [](const GObjectPtr<ArvBuffer>& wrapper) -> const char* {
             // Aravis gives its references back when its stream ends: the memory must not go first.
-            return G_OBJECT(wrapper.get())->ref_count > 1 ? "Aravis still holds the buffer"
-                                                          : nullptr;
+            return G_OBJECT(wrapper.get())->ref_count > 1 ? texts::kAravisHoldsBuffer : nullptr;
         });
 }
 
@@ -138,7 +138,7 @@ J_Status Stream::BeginAravisStream() {
         created.reset(arv_device_create_stream(camera_->device(), nullptr, nullptr, error.out()));
     }
     if (!created) {
-        Report("cannot open the camera's stream channel", error);
+        Report(texts::kStreamNotOpened, error);
         return J_ERR_ERROR;
     }
     if (ARV_IS_GV_STREAM(created.get())) TuneGvStream(created.get());
@@ -197,8 +197,8 @@ J_Status Stream::Stop(uint32_t flags) {
     const Lock lock = Hold();
     EndAcquisition(lock);
     // What a user tuning the network asks for first; the contract has no item for it.
-    platform::DebugOutput("TvnAravis: packets of the stream: " + std::to_string(resent_packets_) +
-                          " resent, " + std::to_string(missing_packets_) + " missing");
+    platform::LogFormatted(texts::kStreamPackets, static_cast<unsigned long long>(resent_packets_),
+                           static_cast<unsigned long long>(missing_packets_));
     return J_OK;
 }
 
@@ -224,9 +224,8 @@ void Stream::TakeCompleted(ArvStream* stream, ArvBuffer* completed) {
     if (status != ARV_BUFFER_STATUS_SUCCESS) {
         // An incomplete frame is lost; the buffer goes straight back to be filled again.
         if (incomplete_++ % 100 == 0) {
-            platform::DebugOutput("TvnAravis: incomplete frame (Aravis buffer status " +
-                                  std::to_string(static_cast<int>(status)) + ") counted as lost; " +
-                                  std::to_string(incomplete_) + " so far");
+            platform::LogFormatted(texts::kIncompleteFrame, static_cast<int>(status),
+                                   static_cast<unsigned long long>(incomplete_));
         }
         arv_stream_push_buffer(stream, completed);
         return;
