@@ -52,7 +52,9 @@ bool CJAICard::BuildCameraList() {
             ReadCameraInfo(directory_.factory_handle(), camera_id, J_CAMERA_INFO_SERIAL_NUMBER);
         // Cut to what the camera list's 512-byte text holds.
         TextBuffer text{};
-        std::snprintf(text.data(), text.size(), texts::kCameraChoice, model.data(), serial.data());
+        const int length = std::snprintf(text.data(), text.size(), texts::kCameraChoice,
+                                         model.data(), serial.data());
+        if (length < 0) text[0] = '\0';  // no text can come of the camera's: an empty choice
         LogPlain(text.data());
         AddChoice(0, tvn::platform::AnsiToUtf16(text.data()), position);
         ++position;
