@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Compares the settings and grab-loop benchmarks of two builds on one machine in one run: the
+# builds take turns (before, after, before, after, ...), so that a spell of load from other work
+# falls on both alike. Prints, per benchmark, the median real time of each build over all its
+# repetitions and the ratio after / before (below 1: the later build is faster).
+#
+#   bench/compare_builds.sh BEFORE_BIN AFTER_BIN [ROUNDS] [REPETITIONS]
+#
+# BEFORE_BIN and AFTER_BIN are the bin folders of two linux-release builds (each with
+# settings_bench and grab_loop_bench built); ROUNDS turns each (default 4), REPETITIONS of each
+# benchmark per turn (default 5).
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+fi
+before=$1
+after=$2
+rounds=${3:-4}
+repetitions=${4:-5}
+for bin in "$before" "$after"; do
+    for program in settings_bench grab_loop_bench; do
+        [ -x "$bin/$program" ] || { echo "no $bin/$program" >&2; exit 2; }
+    done
+done
+
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+
+for round in $(seq "$rounds"); do
+    for side in before after; do
+        bin=$before
+        [ "$side" = after ] && bin=$after
+        echo "round $round: $side" >&2
+        "$bin/settings_bench" --benchmark_repetitions="$repetitions" \
+            --benchmark_format=json >"$results/$side.settings.$round.json"
+        "$bin/grab_loop_bench" --benchmark_filter='BM_GrabberLoop/minimal_fill:1' \
+            --benchmark_repetitions="$repetitions" --benchmark_min_time=0.5 \
+            --benchmark_format=json >"$results/$side.grab.$round.json"
+    done
+done
+
+python3 - "$results" <<'EOF'
+import glob, json, statistics, sys
+
+folder = sys.argv[1]
+times = {}  # (benchmark, side) -> real times in microseconds
+order = []
+for side in ("before", "after"):
+    for path in sorted(glob.glob(f"{folder}/{side}.*.json")):
+        with open(path) as report:
+            for run in json.load(report)["benchmarks"]:
+                if run.get("run_type") != "iteration":
+                    continue
+                scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[run["time_unit"]]
+                name = run["run_name"]
+                if name not in order:
+                    order.append(name)
+                times.setdefault((name, side), []).append(run["real_time"] * scale)
+
+print(f"{'benchmark':<45} {'before us':>11} {'after us':>11} {'after/before':>13}  runs")
+for name in order:
+    before = times.get((name, "before"), [])
+    after = times.get((name, "after"), [])
+    if not before or not after:
+        continue
+    b, a = statistics.median(before), statistics.median(after)
+    print(f"{name:<45} {b:>11.3f} {a:>11.3f} {a / b:>13.3f}  {len(before)}, {len(after)}")
+EOF
