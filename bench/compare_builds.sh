@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Compares the settings and grab-loop benchmarks of two builds on one machine in one run: the
 # builds take turns (before, after, before, after, ...), so that a spell of load from other work
-# falls on both alike. Prints, per benchmark, the median real time of each build over all its
-# repetitions and the ratio after / before (below 1: the later build is faster).
+# falls on both alike. Prints, per benchmark, the median and the fastest real time of each build
+# over all its repetitions and their ratios after / before (below 1: the later build is faster).
+# The fastest run is the one least disturbed by other work; the median shows the spread.
 #
 #   bench/compare_builds.sh BEFORE_BIN AFTER_BIN [ROUNDS] [REPETITIONS]
 #
@@ -12,7 +13,7 @@
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
-    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 before=$1
@@ -48,7 +49,7 @@ folder = sys.argv[1]
 times = {}  # (benchmark, side) -> real times in microseconds
 order = []
 for side in ("before", "after"):
-    for path in sorted(glob.glob(f"{folder}/{side}.*.json")):
+    for path in sorted(glob.glob(f"{folder}/{side}.*.json"), reverse=True):
         with open(path) as report:
             for run in json.load(report)["benchmarks"]:
                 if run.get("run_type") != "iteration":
@@ -59,12 +60,15 @@ for side in ("before", "after"):
                     order.append(name)
                 times.setdefault((name, side), []).append(run["real_time"] * scale)
 
-print(f"{'benchmark':<45} {'before us':>11} {'after us':>11} {'after/before':>13}  runs")
+print(f"{'benchmark, real time in us':<40} {'median: before':>14} {'after':>9} {'ratio':>6}"
+      f" {'fastest: before':>16} {'after':>9} {'ratio':>6}  runs")
 for name in order:
     before = times.get((name, "before"), [])
     after = times.get((name, "after"), [])
     if not before or not after:
         continue
     b, a = statistics.median(before), statistics.median(after)
-    print(f"{name:<45} {b:>11.3f} {a:>11.3f} {a / b:>13.3f}  {len(before)}, {len(after)}")
+    fb, fa = min(before), min(after)
+    print(f"{name.removesuffix('/real_time'):<40} {b:>14.3f} {a:>9.3f} {a / b:>6.3f}"
+          f" {fb:>16.3f} {fa:>9.3f} {fa / fb:>6.3f}  {len(before)}, {len(after)}")
 EOF
