@@ -21,9 +21,9 @@ windows=(g++-mingw-w64-i686 mingw-w64-tools wine wine32 nsis zip unzip)
 gstreamer=(libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
            gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav python3-gi
            iproute2)
-# The comparison of two builds' benchmarks: timings summed up, and instructions counted
+# The comparison of two builds' benchmarks: the instructions counted by callgrind
 # (bench/compare_builds.sh, bench/count_instructions.sh).
-bench_tools=(python3 valgrind)
+bench_tools=(valgrind)
 
 case "${1:-all}" in
   linux) packages=("${linux_build[@]}") ;;
