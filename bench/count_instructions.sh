@@ -4,7 +4,7 @@
 # machine's load: the settings rebuild, the card's construction (Load), one change through each
 # host interface, and per frame of the grab loop the stream thread's commit and the host's
 # queueing (the loop's waits are left out: under load they spin for however long the other
-# threads take). Prints each count and the ratio after / before.
+# threads take). Prints each count, the ratio after / before, and the allocations per call.
 #
 #   bench/count_instructions.sh BEFORE_BIN AFTER_BIN
 #
@@ -43,37 +43,52 @@ measures=(
     "grab_loop_bench|BM_GrabberLoop/minimal_fill:1|0.05|CJAICard::QueueNextBuffer()"
 )
 
-# Instructions per call of the function: its inclusive count over the number of its calls.
+# Instructions and allocations (calls of operator new) per call of the function: its inclusive
+# counts over the number of its calls, printed as "instructions allocations".
 count() {
     local program=$1 filter=$2 min_time=$3 function=$4 file=$5
     valgrind --tool=callgrind --callgrind-out-file="$file" --toggle-collect="$function" \
         "$program" --benchmark_filter="$filter" --benchmark_min_time="$min_time" \
         >"$file.log" 2>&1
-    callgrind_annotate --tree=caller --inclusive=yes "$file" 2>/dev/null | python3 -c '
+    callgrind_annotate --tree=caller --inclusive=yes --threshold=100 "$file" 2>/dev/null |
+        python3 -c '
 import re, sys
-name = ":" + sys.argv[1].rstrip("*")
 lines = sys.stdin.read().splitlines()
-total = calls = 0
-for i, line in enumerate(lines):
-    if re.match(r"^\s*[\d,]+ \([^)]*\)\s+\*\s", line) and name in line:
-        total = int(line.split()[0].replace(",", ""))
-        # The callers are the "<" lines above the function, each with its call count.
-        j = i - 1
-        while j >= 0 and "<" in lines[j]:
-            found = re.search(r"\(([\d,]+)x\)", lines[j])
-            calls += int(found.group(1).replace(",", "")) if found else 0
-            j -= 1
-        break
-print(round(total / calls) if calls else 0)
+
+# The inclusive count of the function named and the calls of it, summed over the "<" lines of
+# its callers above it.
+def cost_and_calls(name):
+    for i, line in enumerate(lines):
+        if re.match(r"^\s*[\d,]+ \([^)]*\)\s+\*\s", line) and ":" + name in line:
+            calls = 0
+            j = i - 1
+            while j >= 0 and "<" in lines[j]:
+                found = re.search(r"\(([\d,]+)x\)", lines[j])
+                calls += int(found.group(1).replace(",", "")) if found else 0
+                j -= 1
+            return int(line.split()[0].replace(",", "")), calls
+    return 0, 0
+
+total, calls = cost_and_calls(sys.argv[1].rstrip("*"))
+_, allocations = cost_and_calls("operator new(unsigned long)")
+if calls:
+    print(round(total / calls), f"{allocations / calls:.1f}")
+else:
+    print("- -")
 ' "$function"
 }
 
-printf '%-32s %-36s %11s %11s %7s\n' benchmark 'instructions per call of' before after ratio
+printf '%-30s %-26s %11s %11s %7s %9s %9s\n' benchmark 'per call of' 'instr. before' after ratio \
+    'allocs before' after
 for measure in "${measures[@]}"; do
     IFS='|' read -r program filter min_time function <<<"$measure"
     name=$(printf '%s' "$filter.$function" | tr -c 'A-Za-z0-9_.' '_')
-    b=$(count "$before/$program" "$filter" "$min_time" "$function" "$output/before.$name.out")
-    a=$(count "$after/$program" "$filter" "$min_time" "$function" "$output/after.$name.out")
-    ratio=$(python3 -c "print(f'{$a / $b:.4f}' if $b else '-')")
-    printf '%-32s %-36s %11s %11s %7s\n' "$filter" "${function%%(*}" "$b" "$a" "$ratio"
+    read -r b b_allocations < <(count "$before/$program" "$filter" "$min_time" "$function" \
+        "$output/before.$name.out")
+    read -r a a_allocations < <(count "$after/$program" "$filter" "$min_time" "$function" \
+        "$output/after.$name.out")
+    ratio=$(python3 -c "print(f'{$a / $b:.4f}')" 2>/dev/null || echo -)
+    label=${function%%(*}
+    printf '%-30s %-26s %11s %11s %7s %9s %9s\n' "$filter" "${label##*::}" "$b" "$a" "$ratio" \
+        "$b_allocations" "$a_allocations"
 done
