@@ -2,8 +2,9 @@
 # Compares the settings and grab-loop benchmarks of two builds on one machine in one run: the
 # builds take turns (before, after, before, after, ...), so that a spell of load from other work
 # falls on both alike. Prints, per benchmark, the median and the fastest real time of each build
-# over all its repetitions and their ratios after / before (below 1: the later build is faster).
-# The fastest run is the one least disturbed by other work; the median shows the spread.
+# over all its repetitions and their ratios after / before (below 1: the later build is faster),
+# and the geometric mean of the rounds' own ratios. The fastest run is the one least disturbed
+# by other work; the round ratio is the least moved by load that changes between rounds.
 #
 #   bench/compare_builds.sh BEFORE_BIN AFTER_BIN [ROUNDS] [REPETITIONS]
 #
@@ -13,7 +14,7 @@
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 before=$1
@@ -43,13 +44,16 @@ for round in $(seq "$rounds"); do
 done
 
 python3 - "$results" <<'EOF'
-import glob, json, statistics, sys
+import glob, json, math, statistics, sys
 
 folder = sys.argv[1]
 times = {}  # (benchmark, side) -> real times in microseconds
+rounds = {}  # (benchmark, side) -> round -> its real times
 order = []
 for side in ("before", "after"):
+    # settings_bench's reports first, then grab_loop_bench's.
     for path in sorted(glob.glob(f"{folder}/{side}.*.json"), reverse=True):
+        turn = path.rsplit(".", 2)[1]
         with open(path) as report:
             for run in json.load(report)["benchmarks"]:
                 if run.get("run_type") != "iteration":
@@ -58,10 +62,13 @@ for side in ("before", "after"):
                 name = run["run_name"]
                 if name not in order:
                     order.append(name)
-                times.setdefault((name, side), []).append(run["real_time"] * scale)
+                time = run["real_time"] * scale
+                times.setdefault((name, side), []).append(time)
+                rounds.setdefault((name, side), {}).setdefault(turn, []).append(time)
 
-print(f"{'benchmark, real time in us':<40} {'median: before':>14} {'after':>9} {'ratio':>6}"
-      f" {'fastest: before':>16} {'after':>9} {'ratio':>6}  runs")
+# The round ratio: each round's median after / before, summed up as their geometric mean.
+print(f"{'benchmark, real time in us':<31} {'median: before':>14} {'after':>9} {'ratio':>6}"
+      f" {'fastest: before':>16} {'after':>9} {'ratio':>6} {'round ratio':>12}  runs")
 for name in order:
     before = times.get((name, "before"), [])
     after = times.get((name, "after"), [])
@@ -69,6 +76,12 @@ for name in order:
         continue
     b, a = statistics.median(before), statistics.median(after)
     fb, fa = min(before), min(after)
-    print(f"{name.removesuffix('/real_time'):<40} {b:>14.3f} {a:>9.3f} {a / b:>6.3f}"
-          f" {fb:>16.3f} {fa:>9.3f} {fa / fb:>6.3f}  {len(before)}, {len(after)}")
+    after_rounds = rounds[(name, "after")]
+    logs = [
+        math.log(statistics.median(after_rounds[turn]) / statistics.median(runs))
+        for turn, runs in rounds[(name, "before")].items() if turn in after_rounds
+    ]
+    by_round = math.exp(statistics.mean(logs))
+    print(f"{name.removesuffix('/real_time'):<31} {b:>14.3f} {a:>9.3f} {a / b:>6.3f}"
+          f" {fb:>16.3f} {fa:>9.3f} {fa / fb:>6.3f} {by_round:>12.3f}  {len(before)}, {len(after)}")
 EOF
