@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compares the settings and grab-loop benchmarks of two builds on one machine in one run: the
-# builds take turns (before, after, before, after, ...), so that a spell of load from other work
-# falls on both alike. Prints, per benchmark, the median and the fastest real time of each build
+# builds take turns (before, after, after, before, before, ...), so that a spell of load from
+# other work falls on both alike. Prints, per benchmark, the median and the fastest real time of each build
 # over all its repetitions and their ratios after / before (below 1: the later build is faster),
 # and the geometric mean of the rounds' own ratios. The fastest run is the one least disturbed
 # by other work; the round ratio is the least moved by load that changes between rounds.
@@ -30,8 +30,12 @@ done
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
+# Odd rounds run the earlier build first, even rounds the later one, so that neither always
+# follows the other (a drift of the load over a round then falls on both alike too).
 for round in $(seq "$rounds"); do
-    for side in before after; do
+    sides="before after"
+    [ $((round % 2)) -eq 0 ] && sides="after before"
+    for side in $sides; do
         bin=$before
         [ "$side" = after ] && bin=$after
         echo "round $round: $side" >&2
