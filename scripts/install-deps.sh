@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with, when any is missing.
 #   scripts/install-deps.sh linux   # what the native Linux build needs (the main job)
-#   scripts/install-deps.sh         # everything: the Linux build, the checks, the Windows build and GStreamer
+#   scripts/install-deps.sh         # everything: the Linux build, the checks, the Windows build,
+#                                   # GStreamer and the benchmark comparisons
 set -euo pipefail
 
 # One list per purpose.
@@ -21,10 +22,13 @@ windows=(g++-mingw-w64-i686 mingw-w64-tools wine wine32 nsis zip unzip)
 gstreamer=(libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
            gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav python3-gi
            iproute2)
+# The comparison of two builds' benchmarks: the instructions counted by callgrind
+# (bench/compare_builds.sh, bench/count_instructions.sh).
+bench_tools=(valgrind)
 
 case "${1:-all}" in
   linux) packages=("${linux_build[@]}") ;;
-  all) packages=("${linux_build[@]}" "${checks[@]}" "${windows[@]}" "${gstreamer[@]}") ;;
+  all) packages=("${linux_build[@]}" "${checks[@]}" "${windows[@]}" "${gstreamer[@]}" "${bench_tools[@]}") ;;
   *)
     echo "usage: $0 [linux|all]" >&2
     exit 2

@@ -7,14 +7,17 @@ namespace tvn::settings {
 
 namespace {
 
-constexpr size_t kTextBufferSize = 512;
+constexpr uint32_t kTextBufferSize = 512;
+constexpr uint32_t kNodeNameSize = 256;
 
-// Reads a text through `read` into a buffer of `capacity` bytes (at most kTextBufferSize) and
-// ends it within that buffer.
-template <typename Read>
+// Reads a text through `read` into a buffer of `capacity` bytes (at most BufferSize) and ends it
+// within that buffer. The buffer is cleared before every read, so each caller sizes it for the
+// longest text it asks for: clearing is much of the cost of reading a short name, and every
+// catalogue refill reads the name of every node.
+template <uint32_t BufferSize, typename Read>
 std::optional<std::string> ReadBoundedText(J_Status& result, uint32_t capacity, Read read) {
-    std::array<char, kTextBufferSize> buffer{};
-    const uint32_t bounded = std::min<uint32_t>(capacity, kTextBufferSize);
+    std::array<char, BufferSize> buffer{};
+    const uint32_t bounded = std::min<uint32_t>(capacity, BufferSize);
     uint32_t size = bounded;
     result = read(buffer.data(), &size);
     if (result != J_OK) return std::nullopt;
@@ -50,41 +53,23 @@ uint32_t FeatureNode::CountChildren(J_CameraHandle camera, const char* parent) {
     return J_Camera_GetNumOfSubFeatures(camera, parent, &count) == J_OK ? count : 0;
 }
 
-bool FeatureNode::IsReadWrite() {
-    uint32_t mode = 0;
-    result_ = J_Node_GetAccessMode(node_, &mode);
-    return result_ == J_OK && mode == J_ACCESS_READ_WRITE;
-}
-
 bool FeatureNode::IsWritable() {
     uint32_t mode = 0;
     result_ = J_Node_GetAccessMode(node_, &mode);
     return result_ == J_OK && (mode == J_ACCESS_READ_WRITE || mode == J_ACCESS_WRITE_ONLY);
 }
 
-std::optional<uint32_t> FeatureNode::Type() {
-    uint32_t type = 0;
-    result_ = J_Node_GetType(node_, &type);
-    return result_ == J_OK ? std::optional(type) : std::nullopt;
-}
-
-std::optional<uint32_t> FeatureNode::Visibility() {
-    uint32_t visibility = 0;
-    result_ = J_Node_GetVisibility(node_, &visibility);
-    return result_ == J_OK ? std::optional(visibility) : std::nullopt;
-}
-
 std::optional<std::string> FeatureNode::DisplayName(uint32_t capacity) {
-    return ReadBoundedText(result_, capacity, [this](char* buffer, uint32_t* size) {
-        return J_Node_GetDisplayName(node_, buffer, size);
-    });
+    return ReadBoundedText<kTextBufferSize>(result_, capacity,
+                                            [this](char* buffer, uint32_t* size) {
+                                                return J_Node_GetDisplayName(node_, buffer, size);
+                                            });
 }
 
 std::optional<std::string> FeatureNode::Name() {
-    constexpr uint32_t kNodeNameSize = 256;
-    return ReadBoundedText(result_, kNodeNameSize, [this](char* buffer, uint32_t* size) {
-        return J_Node_GetName(node_, buffer, size, 0);
-    });
+    return ReadBoundedText<kNodeNameSize>(
+        result_, kNodeNameSize,
+        [this](char* buffer, uint32_t* size) { return J_Node_GetName(node_, buffer, size, 0); });
 }
 
 std::optional<int64_t> FeatureNode::ReadInteger() {
@@ -100,9 +85,10 @@ std::optional<double> FeatureNode::ReadDouble() {
 }
 
 std::optional<std::string> FeatureNode::ReadText(uint32_t capacity) {
-    return ReadBoundedText(result_, capacity, [this](char* buffer, uint32_t* size) {
-        return J_Node_GetValueString(node_, 0, buffer, size);
-    });
+    return ReadBoundedText<kTextBufferSize>(
+        result_, capacity, [this](char* buffer, uint32_t* size) {
+            return J_Node_GetValueString(node_, 0, buffer, size);
+        });
 }
 
 J_Status FeatureNode::WriteInteger(int64_t value) {
@@ -137,12 +123,6 @@ double FeatureNode::DoubleMaximum() {
     return J_Node_GetMaxDouble(node_, &maximum) == J_OK ? maximum : 0.0;
 }
 
-uint32_t FeatureNode::EntryCount() {
-    uint32_t count = 0;
-    result_ = J_Node_GetNumOfEnumEntries(node_, &count);
-    return result_ == J_OK ? count : 0;
-}
-
 int32_t FeatureNode::CurrentChoice() {
     int64_t current = 0;
     result_ = J_Node_GetValueInt64(node_, 0, &current);
@@ -175,22 +155,6 @@ J_Status FeatureNode::WriteChoice(int32_t position) {
         value = position;
     }
     return WriteInteger(value);
-}
-
-void FeatureNode::ForEachChoice(bool writable_only, uint32_t name_capacity,
-                                const std::function<void(const std::string&, int32_t)>& offer) {
-    const uint32_t count = EntryCount();
-    for (uint32_t position = 0; position < count; ++position) {
-        J_NodeHandle handle = nullptr;
-        result_ = J_Node_GetEnumEntryByIndex(node_, position, &handle);
-        if (result_ != J_OK || handle == nullptr) continue;
-        FeatureNode entry(handle);
-        if (writable_only && !entry.IsReadWrite()) continue;
-        // The entry index is the position among all entries, so offered indexes may have gaps.
-        if (const std::optional<std::string> name = entry.DisplayName(name_capacity)) {
-            offer(*name, static_cast<int32_t>(position));
-        }
-    }
 }
 
 }  // namespace tvn::settings

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -58,18 +57,66 @@ public:
     // Writes the value of the entry at the position (or, on such a boolean, the position 0 or
     // 1 itself); the write's result.
     J_Status WriteChoice(int32_t position);
-    // Calls `offer` with the display name (read into `name_capacity` bytes) and position of
-    // each entry that can be read, only the read-write ones when `writable_only`.
-    void ForEachChoice(bool writable_only, uint32_t name_capacity,
-                       const std::function<void(const std::string&, int32_t)>& offer);
+    // Calls `offer(name, position)` with the display name (read into `name_capacity` bytes)
+    // and position of each entry that can be read, only the read-write ones when
+    // `writable_only`. A template, so that each catalogue refill's hundreds of enumerations
+    // call their offer directly rather than through a function object made for each.
+    template <typename Offer>
+    void ForEachChoice(bool writable_only, uint32_t name_capacity, const Offer& offer) {
+        const uint32_t count = EntryCount();
+        for (uint32_t position = 0; position < count; ++position) {
+            FeatureNode entry = EntryAt(position);
+            if (!entry.found()) continue;
+            if (writable_only && !entry.IsReadWrite()) continue;
+            // The entry index is the position among all entries, so offered indexes may have
+            // gaps.
+            if (const std::optional<std::string> name = entry.DisplayName(name_capacity)) {
+                offer(*name, static_cast<int32_t>(position));
+            }
+        }
+    }
 
 private:
     FeatureNode(J_NodeHandle node, J_Status result) : node_(node), result_(result) {}
     uint32_t EntryCount();
+    // The entry at `position` of this enumeration; the fetch is this node's last result.
+    FeatureNode EntryAt(uint32_t position);
 
     J_NodeHandle node_ = nullptr;
     J_Status result_ = J_OK;
 };
+
+// The calls that every catalogue refill makes for each node and entry of the tree (thousands on
+// a large camera) are defined here, so that they cost no call of their own around the SDK's.
+inline bool FeatureNode::IsReadWrite() {
+    uint32_t mode = 0;
+    result_ = J_Node_GetAccessMode(node_, &mode);
+    return result_ == J_OK && mode == J_ACCESS_READ_WRITE;
+}
+
+inline std::optional<uint32_t> FeatureNode::Type() {
+    uint32_t type = 0;
+    result_ = J_Node_GetType(node_, &type);
+    return result_ == J_OK ? std::optional(type) : std::nullopt;
+}
+
+inline std::optional<uint32_t> FeatureNode::Visibility() {
+    uint32_t visibility = 0;
+    result_ = J_Node_GetVisibility(node_, &visibility);
+    return result_ == J_OK ? std::optional(visibility) : std::nullopt;
+}
+
+inline uint32_t FeatureNode::EntryCount() {
+    uint32_t count = 0;
+    result_ = J_Node_GetNumOfEnumEntries(node_, &count);
+    return result_ == J_OK ? count : 0;
+}
+
+inline FeatureNode FeatureNode::EntryAt(uint32_t position) {
+    J_NodeHandle handle = nullptr;
+    result_ = J_Node_GetEnumEntryByIndex(node_, position, &handle);
+    return FeatureNode(result_ == J_OK ? handle : nullptr);
+}
 
 // Where the settings parts look their nodes up: the opened camera, or a test's stand-in.
 class FeatureSource {
