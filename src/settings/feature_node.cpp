@@ -11,13 +11,17 @@ constexpr uint32_t kTextBufferSize = 512;
 constexpr uint32_t kNodeNameSize = 256;
 
 // Reads a text through `read` into a buffer of `capacity` bytes (at most BufferSize) and ends it
-// within that buffer. The buffer is cleared before every read, so each caller sizes it for the
-// longest text it asks for: clearing is much of the cost of reading a short name, and every
-// catalogue refill reads the name of every node.
+// within that buffer; a capacity of 0 is refused without a call. The buffer is cleared before every
+// read, so each caller sizes it for the longest text it asks for: clearing is much of the cost of
+// reading a short name, and every catalogue refill reads the name of every node.
 template <uint32_t BufferSize, typename Read>
 std::optional<std::string> ReadBoundedText(J_Status& result, uint32_t capacity, Read read) {
-    std::array<char, BufferSize> buffer{};
     const uint32_t bounded = std::min<uint32_t>(capacity, BufferSize);
+    if (bounded == 0) {  // no room even for the end of a text
+        result = J_ERR_INVALID_PARAMETER;
+        return std::nullopt;
+    }
+    std::array<char, BufferSize> buffer{};
     uint32_t size = bounded;
     result = read(buffer.data(), &size);
     if (result != J_OK) return std::nullopt;
