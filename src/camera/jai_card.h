@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "advanced/advance_settings_struct.h"
