@@ -23,6 +23,8 @@ namespace texts = tvn::camera::texts;
 namespace {
 
 constexpr uint32_t kStreamThreadGraceMs = 1000;
+// How long StartGrab waits for the stream thread to start the stream's acquisition.
+constexpr uint32_t kStreamStartWaitMs = 5000;
 constexpr size_t kMessageSize = 512;
 constexpr size_t kErrorMessageSize = 256;
 // Deleted and freed buffers too: they stay announced until revoked.
@@ -67,8 +69,13 @@ void CJAICard::StartGrab() {
     if (reallocation_pending_) RemakeBuffers();
     acquiring_ = true;
     CTripleList::StartGrab();
-    CreateStream(0, static_cast<uint32_t>(std::min(AllocationSize(geometry_.GetImageBytes()),
-                                                   int64_t{kMaxBufferSize})));
+    const bool streaming =
+        CreateStream(0, static_cast<uint32_t>(std::min(AllocationSize(geometry_.GetImageBytes()),
+                                                       int64_t{kMaxBufferSize})));
+    // A camera reads where to send its images when its acquisition starts, and the stream
+    // tells it only when the stream thread starts the stream's acquisition: the camera is
+    // started after that, or, should the thread not get there in time, without waiting longer.
+    if (streaming) stream_started_->Wait(kStreamStartWaitMs);
     // The camera is started even without a stream: no image arrives then.
     RunNodeCommand(session_.handle(), "AcquisitionStart");
 }
@@ -106,9 +113,11 @@ bool CJAICard::CreateStream(uint32_t stream_index, uint32_t buffer_size) {
     }
     // The stop event exists before the thread does, so that stopping always reaches it.
     stop_event_ = std::make_unique<ManualResetEvent>(false);
+    stream_started_ = std::make_unique<ManualResetEvent>(false);
     stream_thread_ = tvn::platform::Thread::Create([this] { StreamImageThread(); });
     if (!stream_thread_) {
         stop_event_.reset();
+        stream_started_.reset();
         close_stream();
         return false;
     }
@@ -151,6 +160,7 @@ void CJAICard::StreamImageThread() {
     if (started != J_OK) {
         LogPlainFormatted(kErrorMessageSize, texts::kStartAcquisitionFailed, started);
     }
+    stream_started_->Set();
 
     // Handles the delivered buffer; false when nothing is queued.
     const auto commit_delivered = [this, condition] {
@@ -227,6 +237,7 @@ bool CJAICard::TerminateStream() {
         stream_thread_.reset();
     }
     stop_event_.reset();
+    stream_started_.reset();
     // Also refused when the acquisition never started (the thread could not start it).
     Succeeded("J_DataStream_StopAcquisition",
               J_DataStream_StopAcquisition(data_stream_handle_, J_ACQ_STOP_KILL));

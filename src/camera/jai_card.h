@@ -232,6 +232,8 @@ private:
     J_StreamHandle data_stream_handle_ = nullptr;
     std::unique_ptr<tvn::platform::Thread> stream_thread_;
     std::unique_ptr<tvn::platform::ManualResetEvent> stop_event_;
+    // Set by the stream thread once it started the stream's acquisition.
+    std::unique_ptr<tvn::platform::ManualResetEvent> stream_started_;
     // Orders starting and stopping against remaking the buffers; guards the two flags.
     tvn::platform::CriticalSection acquisition_lock_;
     bool acquiring_ = false;

@@ -258,6 +258,20 @@ TEST_F(AcquisitionStreamTest, StopRightAfterStartEndsTheStreamThread) {
     EXPECT_EQ(sim::Control::Calls("J_DataStream_Close"), 20u);
 }
 
+// A camera reads where to send its images when its acquisition starts, so the stream's
+// acquisition is started first: by the time StartGrab has started the camera, the stream
+// thread has started the stream.
+TEST_F(AcquisitionStreamTest, TheCameraIsStartedOnlyOnceTheStreamIsStarted) {
+    auto card = MakeCard();
+    card->AllocateBuffers(2);
+    for (uint64_t round = 1; round <= 20; ++round) {
+        card->StartGrab();
+        ASSERT_EQ(sim::Control::Calls("J_DataStream_StartAcquisition"), round)
+            << "the camera was started before the stream, in round " << round;
+        card->StopGrab();
+    }
+}
+
 TEST_F(AcquisitionStreamTest, CardReleasedWhileGrabbingEndsItsStream) {
     auto card = MakeCard();
     card->AllocateBuffers(2);
