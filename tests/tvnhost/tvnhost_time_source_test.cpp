@@ -1,6 +1,7 @@
 // The grab summary names the time source that stamped the frames and its sync status.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct ReportCase {
     std::vector<std::string> lines;
     std::string source;
 };
+
+// Names a case by its lines, for a listing of the tests that reads plainly.
+void PrintTo(const ReportCase& report, std::ostream* out) {
+    *out << report.lines.size() << " lines";
+    for (const std::string& line : report.lines) *out << " / " << line;
+}
 
 class TimeSourceReport : public testing::TestWithParam<ReportCase> {};
 
